@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+// Owner of the grow-only scratch buffer that the reader and writer convert samples in.
+class WavFileBase {
+public:
+    virtual ~WavFileBase() = default;
+    WavFileBase(const WavFileBase&) = delete;
+    WavFileBase& operator=(const WavFileBase&) = delete;
+
+protected:
+    WavFileBase() = default;
+
+    // A buffer of at least minBytes bytes plus at least 8 spare ones; contents are neither kept nor
+    // cleared. Reallocates only when the current capacity is too small.
+    unsigned char* getConvBuffer(int minBytes);
+    [[nodiscard]] int getConvBufferSize() const { return convBufferSize; }
+
+private:
+    std::unique_ptr<unsigned char[]> convBuffer;
+    int convBufferSize = 0;
+};
+
+namespace wavfile_detail {
+
+struct FileCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Largest single block handed to the conversion buffer, so that byte counts stay far from the
+// int limit however large a caller's request is.
+inline constexpr int kMaxBlockValues = 1 << 20;
+
+}  // namespace wavfile_detail

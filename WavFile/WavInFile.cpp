@@ -1,0 +1,335 @@
+#include "WavFile/WavInFile.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+static_assert(std::endian::native == std::endian::little, "samples are copied without byte swapping");
+
+namespace {
+
+using wavfile_detail::kMaxBlockValues;
+
+constexpr std::size_t kFormatFieldsOffset = offsetof(RiffWaveHeader, formatTag);
+constexpr std::size_t kFormatFieldsSize = 16;
+
+bool tagIs(const char (&tag)[4], const char* expected) { return std::memcmp(tag, expected, 4) == 0; }
+
+// A chunk id is a zero-terminated string of printable characters from space to 'z'.
+bool isValidChunkId(const char (&id)[4]) {
+    for (const char c : id) {
+        if (c == 0) {
+            return true;
+        }
+        if (c < ' ' || c > 'z') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string shortOnlyMessage(int bits) {
+    return "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file with " +
+           std::to_string(bits) + " bit sample format. ";
+}
+
+std::string floatOnlyMessage(int bits) {
+    return "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with " +
+           std::to_string(bits) + " bit sample format. ";
+}
+
+// Scaling by a power of two is exact in single precision, so these give the same floats as the
+// conversion in double precision.
+void bytesToFloat(const unsigned char* in, float* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = static_cast<float>(in[i]) * 0.0078125f - 1.0f;
+    }
+}
+
+void shortsToFloat(const unsigned char* in, float* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::int16_t s;
+        std::memcpy(&s, in + 2 * i, 2);
+        out[i] = static_cast<float>(s) * 0x1p-15f;
+    }
+}
+
+void int24ToFloat(const unsigned char* in, float* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* p = in + 3 * i;
+        const std::uint32_t u = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        const std::int32_t s = static_cast<std::int32_t>(u << 8) >> 8;  // sign-extend from bit 23
+        out[i] = static_cast<float>(s) * 0x1p-23f;
+    }
+}
+
+void int32ToFloat(const unsigned char* in, float* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::int32_t s;
+        std::memcpy(&s, in + 4 * i, 4);
+        out[i] = static_cast<float>(s) * 0x1p-31f;
+    }
+}
+
+}  // namespace
+
+WavInFile::WavInFile(const char* fileName) {
+    file.reset(std::fopen(fileName, "rb"));
+    if (!file) {
+        throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
+                                 "\" for reading.");
+    }
+    init();
+}
+
+WavInFile::WavInFile(std::FILE* stream) {
+    if (stream == nullptr) {
+        throw std::runtime_error("Error : Unable to access input stream for reading");
+    }
+    file.reset(stream);
+    try {
+        init();
+    } catch (...) {
+        // A stream that was passed in stays with the caller when construction fails.
+        static_cast<void>(file.release());
+        throw;
+    }
+}
+
+void WavInFile::init() {
+    headerStart = std::ftell(file.get());
+    if (readWavHeaders() != 0) {
+        throw std::runtime_error("Input file is corrupt or not a WAV file");
+    }
+    dataBytesRead = 0;
+}
+
+int WavInFile::readWavHeaders() {
+    header = RiffWaveHeader{};
+    if (readRIFFBlock() != 0) {
+        return -1;
+    }
+    int result;
+    do {
+        result = readHeaderBlock();
+    } while (result == 0);
+    if (result < 0) {
+        return -1;
+    }
+    return checkCharTags();
+}
+
+int WavInFile::readRIFFBlock() {
+    unsigned char block[12];
+    if (std::fread(block, 1, sizeof block, file.get()) != sizeof block) {
+        return -1;
+    }
+    std::memcpy(&header, block, sizeof block);
+    return tagIs(header.riffTag, "RIFF") && tagIs(header.waveTag, "WAVE") ? 0 : -1;
+}
+
+int WavInFile::readHeaderBlock() {
+    char id[4];
+    if (std::fread(id, 1, sizeof id, file.get()) != sizeof id || !isValidChunkId(id)) {
+        return -1;
+    }
+    std::uint32_t length;
+    if (std::fread(&length, 1, sizeof length, file.get()) != sizeof length) {
+        return -1;
+    }
+    if (tagIs(id, "fmt ")) {
+        std::memcpy(header.fmtTag, id, sizeof id);
+        std::memcpy(&header.fmtLength, &length, sizeof length);
+        // A negative length (2 GiB or more) cannot be a format chunk.
+        if (header.fmtLength <= 0) {
+            return -1;
+        }
+        const auto fieldBytes = std::min<std::size_t>(length, kFormatFieldsSize);
+        unsigned char fields[kFormatFieldsSize];
+        if (std::fread(fields, 1, fieldBytes, file.get()) != fieldBytes) {
+            return -1;
+        }
+        std::memcpy(reinterpret_cast<unsigned char*>(&header) + kFormatFieldsOffset, fields, fieldBytes);
+        if (length > kFormatFieldsSize && !skipBytes(length - kFormatFieldsSize)) {
+            return -1;
+        }
+        return 0;
+    }
+    if (tagIs(id, "data")) {
+        std::memcpy(header.dataTag, id, sizeof id);
+        header.dataLength = length;
+        return 1;
+    }
+    if (!skipBytes(length) || std::feof(file.get())) {
+        return -1;
+    }
+    if (length % 2 != 0) {
+        skipPadByte();
+    }
+    return 0;
+}
+
+int WavInFile::checkCharTags() const {
+    return tagIs(header.fmtTag, "fmt ") && tagIs(header.dataTag, "data") ? 0 : -1;
+}
+
+// Skips by reading, which also works on streams that cannot seek; fails when the stream ends first.
+bool WavInFile::skipBytes(std::uint32_t count) {
+    std::array<unsigned char, 4096> scratch;
+    while (count > 0) {
+        const auto step = std::min<std::size_t>(count, scratch.size());
+        if (std::fread(scratch.data(), 1, step, file.get()) != step) {
+            return false;
+        }
+        count -= static_cast<std::uint32_t>(step);
+    }
+    return true;
+}
+
+// Writers that follow the RIFF rules pad a chunk of odd length with a zero byte, others don't;
+// no chunk id starts with a zero byte, so one here is the pad.
+void WavInFile::skipPadByte() {
+    const int c = std::fgetc(file.get());
+    if (c != 0 && c != EOF) {
+        std::ungetc(c, file.get());
+    }
+}
+
+std::size_t WavInFile::readData(void* buffer, std::size_t bytes) {
+    const std::int64_t remaining = std::max<std::int64_t>(0, std::int64_t{header.dataLength} - dataBytesRead);
+    bytes = std::min<std::size_t>(bytes, static_cast<std::size_t>(remaining));
+    if (bytes == 0) {
+        return 0;
+    }
+    const std::size_t delivered = std::fread(buffer, 1, bytes, file.get());
+    dataBytesRead += static_cast<std::int64_t>(delivered);
+    return delivered;
+}
+
+int WavInFile::read(unsigned char* buffer, int maxCount) {
+    if (header.bitsPerSample != 8) {
+        throw std::runtime_error("Error: WavInFile::read(char*, int) works only with 8bit samples.");
+    }
+    if (maxCount <= 0) {
+        return 0;
+    }
+    return static_cast<int>(readData(buffer, static_cast<std::size_t>(maxCount)));
+}
+
+int WavInFile::read(short* buffer, int maxCount) {
+    if (header.bitsPerSample != 8 && header.bitsPerSample != 16) {
+        throw std::runtime_error(shortOnlyMessage(header.bitsPerSample));
+    }
+    if (maxCount <= 0) {
+        return 0;
+    }
+    if (header.bitsPerSample == 16) {
+        // Stored exactly as handed out: straight into the caller's buffer.
+        return static_cast<int>(readData(buffer, static_cast<std::size_t>(maxCount) * 2) / 2);
+    }
+    int produced = 0;
+    while (produced < maxCount) {
+        const int block = std::min(maxCount - produced, kMaxBlockValues);
+        unsigned char* bytes = getConvBuffer(block);
+        const int got = static_cast<int>(readData(bytes, static_cast<std::size_t>(block)));
+        for (int i = 0; i < got; ++i) {
+            buffer[produced + i] = static_cast<short>((bytes[i] - 128) * 256);
+        }
+        produced += got;
+        if (got < block) {
+            break;
+        }
+    }
+    return produced;
+}
+
+int WavInFile::read(float* buffer, int maxCount) {
+    const int bits = header.bitsPerSample;
+    if (bits < 1 || bits > 32) {
+        throw std::runtime_error(floatOnlyMessage(bits));
+    }
+    // Samples narrower than their container (20 bits in 3 bytes) are stored left-justified, so they
+    // read as the container's width.
+    const int bytesPerValue = (bits + 7) / 8;
+    if (maxCount <= 0) {
+        return 0;
+    }
+    int produced = 0;
+    while (produced < maxCount) {
+        const int block = std::min(maxCount - produced, kMaxBlockValues);
+        const int blockBytes = block * bytesPerValue;
+        unsigned char* bytes = getConvBuffer(blockBytes);
+        const int got = static_cast<int>(readData(bytes, static_cast<std::size_t>(blockBytes))) / bytesPerValue;
+        float* out = buffer + produced;
+        switch (bytesPerValue) {
+            case 1: bytesToFloat(bytes, out, got); break;
+            case 2: shortsToFloat(bytes, out, got); break;
+            case 3: int24ToFloat(bytes, out, got); break;
+            default: int32ToFloat(bytes, out, got); break;
+        }
+        produced += got;
+        if (got < block) {
+            break;
+        }
+    }
+    return produced;
+}
+
+int WavInFile::eof() const {
+    return dataBytesRead >= std::int64_t{header.dataLength} || std::feof(file.get()) ? 1 : 0;
+}
+
+int WavInFile::rewind() {
+    if (headerStart < 0 || std::fseek(file.get(), headerStart, SEEK_SET) != 0) {
+        return -1;
+    }
+    const int result = readWavHeaders();
+    dataBytesRead = 0;
+    return result;
+}
+
+unsigned WavInFile::getNumChannels() const { return static_cast<unsigned>(static_cast<int>(header.channels)); }
+
+unsigned WavInFile::getNumBits() const { return static_cast<unsigned>(static_cast<int>(header.bitsPerSample)); }
+
+unsigned WavInFile::getBytesPerSample() const { return (getNumChannels() * getNumBits()) >> 3; }
+
+unsigned WavInFile::getSampleRate() const { return header.sampleRate; }
+
+unsigned WavInFile::getDataSizeInBytes() const { return header.dataLength; }
+
+unsigned WavInFile::getNumSamples() const {
+    return header.blockAlign == 0 ? 0 : header.dataLength / header.blockAlign;
+}
+
+namespace {
+
+// Milliseconds that fit the result; a header without a rate has no length.
+unsigned toMilliseconds(double ms) {
+    if (!(ms > 0.0)) {
+        return 0;
+    }
+    return ms >= static_cast<double>(std::numeric_limits<unsigned>::max()) ? std::numeric_limits<unsigned>::max()
+                                                                            : static_cast<unsigned>(ms);
+}
+
+}  // namespace
+
+unsigned WavInFile::getLengthMS() const {
+    if (header.sampleRate == 0) {
+        return 0;
+    }
+    return toMilliseconds(getNumSamples() * 1000.0 / header.sampleRate + 0.5);
+}
+
+unsigned WavInFile::getElapsedMS() const {
+    if (header.byteRate == 0) {
+        return 0;
+    }
+    return toMilliseconds(static_cast<double>(dataBytesRead) * 1000.0 / header.byteRate);
+}

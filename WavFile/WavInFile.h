@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "WavFile/RiffWaveHeader.h"
+#include "WavFile/WavFileBase.h"
+
+// Reads the samples of a PCM RIFF/WAVE file as unsigned 8-bit bytes, signed 16-bit values or floats.
+// Every count is a count of single-channel values; multi-channel data stays interleaved.
+// Failures throw std::runtime_error; a read that meets the end of the data returns a short count.
+class WavInFile : protected WavFileBase {
+public:
+    // Opens the file with mode "rb" and parses its headers.
+    explicit WavInFile(const char* fileName);
+    // Parses the headers from the stream's current position. The reader owns the stream once
+    // constructed; when construction throws, the stream stays with the caller.
+    explicit WavInFile(std::FILE* stream);
+    ~WavInFile() override = default;
+
+    // 8-bit files only: the bytes as stored.
+    int read(unsigned char* buffer, int maxCount);
+    // 8 or 16-bit files.
+    int read(short* buffer, int maxCount);
+    // 8, 16, 24 or 32-bit files, nominal range -1.0 to +1.0.
+    int read(float* buffer, int maxCount);
+
+    // 1 when all sample data has been handed out or the stream is at its end.
+    [[nodiscard]] int eof() const;
+    // Back to the first data byte; 0 on success, non-zero when the headers no longer parse. Never throws.
+    int rewind();
+
+    [[nodiscard]] unsigned getNumChannels() const;
+    [[nodiscard]] unsigned getNumBits() const;
+    // Bytes per frame, computed from channels and bits.
+    [[nodiscard]] unsigned getBytesPerSample() const;
+    [[nodiscard]] unsigned getSampleRate() const;
+    [[nodiscard]] unsigned getDataSizeInBytes() const;
+    // Number of frames.
+    [[nodiscard]] unsigned getNumSamples() const;
+    [[nodiscard]] unsigned getLengthMS() const;
+    [[nodiscard]] unsigned getElapsedMS() const;
+
+private:
+    void init();
+    int readWavHeaders();
+    int readRIFFBlock();
+    int readHeaderBlock();
+    [[nodiscard]] int checkCharTags() const;
+    bool skipBytes(std::uint32_t count);
+    void skipPadByte();
+    std::size_t readData(void* buffer, std::size_t bytes);
+
+    wavfile_detail::FileHandle file;
+    // 64-bit so that data chunks beyond 2 GiB count correctly.
+    std::int64_t dataBytesRead = 0;
+    // Where the headers begin; -1 for a stream that cannot tell its position.
+    long headerStart = 0;
+    RiffWaveHeader header{};
+};

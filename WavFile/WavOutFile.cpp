@@ -1,0 +1,230 @@
+#include "WavFile/WavOutFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using wavfile_detail::kMaxBlockValues;
+
+constexpr const char* kWriteError = "Error while writing to a wav file.";
+// riffLength counts the data plus the 36 header bytes behind it in 32 bits.
+constexpr std::int64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+
+std::string shortOnlyMessage(int bits) {
+    return "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file with " +
+           std::to_string(bits) + " bit sample format. ";
+}
+
+std::string floatOnlyMessage(int bits) {
+    return "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with " +
+           std::to_string(bits) + " bit sample format. ";
+}
+
+// Scaled in single precision, limited (upper bound first), truncated toward zero. NaN, which no
+// limit catches, is written as silence.
+float limit(float x, float low, float high, float silence) {
+    x = x > high ? high : x;
+    x = x < low ? low : x;
+    return x == x ? x : silence;
+}
+
+void floatToBytes(const float* in, unsigned char* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = static_cast<unsigned char>(static_cast<int>(limit(in[i] * 128.0f + 128.0f, 0.0f, 255.0f, 128.0f)));
+    }
+}
+
+void floatToShorts(const float* in, unsigned char* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        const auto s = static_cast<std::int16_t>(limit(in[i] * 32768.0f, -32768.0f, 32767.0f, 0.0f));
+        std::memcpy(out + 2 * i, &s, 2);
+    }
+}
+
+void floatToInt24(const float* in, unsigned char* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        const auto s = static_cast<std::int32_t>(limit(in[i] * 8388608.0f, -8388608.0f, 8388607.0f, 0.0f));
+        out[3 * i] = static_cast<unsigned char>(s);
+        out[3 * i + 1] = static_cast<unsigned char>(s >> 8);
+        out[3 * i + 2] = static_cast<unsigned char>(s >> 16);
+    }
+}
+
+// 2147483647 has no float; anything from 2^31 up is full scale, which the limit in float could only
+// express as the unrepresentable 2^31.
+void floatToInt32(const float* in, unsigned char* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float x = in[i] * 2147483648.0f;
+        std::int32_t s;
+        if (x >= 2147483648.0f) {
+            s = std::numeric_limits<std::int32_t>::max();
+        } else if (x < -2147483648.0f) {
+            s = std::numeric_limits<std::int32_t>::min();
+        } else {
+            s = x == x ? static_cast<std::int32_t>(x) : 0;
+        }
+        std::memcpy(out + 4 * i, &s, 4);
+    }
+}
+
+}  // namespace
+
+WavOutFile::WavOutFile(const char* fileName, int sampleRate, int bits, int channels) {
+    file.reset(std::fopen(fileName, "wb"));
+    if (!file) {
+        throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
+                                 "\" for writing.");
+    }
+    headerStart = 0;
+    fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits), static_cast<unsigned>(channels));
+    writeHeader();
+}
+
+WavOutFile::WavOutFile(std::FILE* stream, int sampleRate, int bits, int channels) {
+    if (stream == nullptr) {
+        throw std::runtime_error("Error : Unable to access output file stream.");
+    }
+    file.reset(stream);
+    // The header goes where the stream stands, so content before it survives the final patch.
+    headerStart = std::max(0L, std::ftell(stream));
+    fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits), static_cast<unsigned>(channels));
+    try {
+        writeHeader();
+    } catch (...) {
+        static_cast<void>(file.release());
+        throw;
+    }
+}
+
+WavOutFile::~WavOutFile() {
+    if (!file) {
+        return;
+    }
+    try {
+        close();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "WavOutFile: %s The file's header may be incomplete.\n", e.what());
+    }
+}
+
+void WavOutFile::close() {
+    if (!file) {
+        return;
+    }
+    bool headerWritten = true;
+    try {
+        finishHeader();
+    } catch (const std::runtime_error&) {
+        headerWritten = false;
+    }
+    // fclose flushes what stdio still buffers, so it can fail as well.
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!headerWritten || !closed) {
+        throw std::runtime_error(kWriteError);
+    }
+}
+
+void WavOutFile::fillInHeader(unsigned sampleRate, unsigned bits, unsigned channels) {
+    std::memcpy(header.riffTag, "RIFF", 4);
+    header.riffLength = 0;
+    std::memcpy(header.waveTag, "WAVE", 4);
+    std::memcpy(header.fmtTag, "fmt ", 4);
+    header.fmtLength = 16;
+    header.formatTag = 1;
+    header.channels = static_cast<std::int16_t>(channels);
+    header.sampleRate = sampleRate;
+    header.blockAlign = static_cast<std::uint16_t>((bits * channels) / 8);
+    header.byteRate = sampleRate * header.blockAlign;
+    header.bitsPerSample = static_cast<std::int16_t>(bits);
+    std::memcpy(header.dataTag, "data", 4);
+    header.dataLength = 0;
+}
+
+void WavOutFile::writeHeader() {
+    std::FILE* stream = file.get();
+    if (std::fseek(stream, headerStart, SEEK_SET) != 0 ||
+        std::fwrite(&header, sizeof header, 1, stream) != 1 || std::fseek(stream, 0, SEEK_END) != 0) {
+        throw std::runtime_error(kWriteError);
+    }
+}
+
+void WavOutFile::finishHeader() {
+    header.riffLength = static_cast<std::uint32_t>(dataBytesWritten + 36);
+    header.dataLength = static_cast<std::uint32_t>(dataBytesWritten);
+    writeHeader();
+}
+
+// Appends sample bytes; the count keeps to what reached the stream, so that the final header matches
+// the file even after a failed write.
+void WavOutFile::writeData(const void* bytes, std::size_t count) {
+    if (!file || dataBytesWritten + static_cast<std::int64_t>(count) > kMaxDataBytes) {
+        throw std::runtime_error(kWriteError);
+    }
+    const std::size_t written = std::fwrite(bytes, 1, count, file.get());
+    dataBytesWritten += static_cast<std::int64_t>(written);
+    if (written != count) {
+        throw std::runtime_error(kWriteError);
+    }
+}
+
+void WavOutFile::write(const unsigned char* buffer, int count) {
+    if (header.bitsPerSample != 8) {
+        throw std::runtime_error("Error: WavOutFile::write(const char*, int) accepts only 8bit samples.");
+    }
+    if (count <= 0) {
+        return;
+    }
+    writeData(buffer, static_cast<std::size_t>(count));
+}
+
+void WavOutFile::write(const short* buffer, int count) {
+    if (header.bitsPerSample != 8 && header.bitsPerSample != 16) {
+        throw std::runtime_error(shortOnlyMessage(header.bitsPerSample));
+    }
+    if (count <= 0) {
+        return;
+    }
+    if (header.bitsPerSample == 16) {
+        // Stored exactly as given: straight from the caller's buffer.
+        writeData(buffer, static_cast<std::size_t>(count) * 2);
+        return;
+    }
+    for (int done = 0; done < count;) {
+        const int block = std::min(count - done, kMaxBlockValues);
+        unsigned char* bytes = getConvBuffer(block);
+        for (int i = 0; i < block; ++i) {
+            bytes[i] = static_cast<unsigned char>(buffer[done + i] / 256 + 128);
+        }
+        writeData(bytes, static_cast<std::size_t>(block));
+        done += block;
+    }
+}
+
+void WavOutFile::write(const float* buffer, int count) {
+    const int bits = header.bitsPerSample;
+    // Other widths would make files that no reader takes for what they claim to be.
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        throw std::runtime_error(floatOnlyMessage(bits));
+    }
+    if (count <= 0) {
+        return;
+    }
+    const int bytesPerValue = bits / 8;
+    for (int done = 0; done < count;) {
+        const int block = std::min(count - done, kMaxBlockValues);
+        unsigned char* bytes = getConvBuffer(block * bytesPerValue);
+        const float* in = buffer + done;
+        switch (bytesPerValue) {
+            case 1: floatToBytes(in, bytes, block); break;
+            case 2: floatToShorts(in, bytes, block); break;
+            case 3: floatToInt24(in, bytes, block); break;
+            default: floatToInt32(in, bytes, block); break;
+        }
+        writeData(bytes, static_cast<std::size_t>(block) * static_cast<std::size_t>(bytesPerValue));
+        done += block;
+    }
+}
