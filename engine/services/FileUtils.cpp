@@ -1,0 +1,220 @@
+#include "engine/services/FileUtils.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/services/PropertyList.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string withTrailingSlash(std::string directory) {
+    if (directory.empty() || directory.back() != '/') {
+        directory += '/';
+    }
+    return directory;
+}
+
+std::string defaultWritablePath() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::string(home) + "/.local/share";
+    } else {
+        base = fs::temp_directory_path().string();
+    }
+    return withTrailingSlash(base) + "com.zelkoria.english.winter/";
+}
+
+void createDirectories(const std::string& directory) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) {
+        log("FileUtils: cannot create directory \"%s\": %s", directory.c_str(), error.message().c_str());
+    }
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Makes a completed rename durable; a failure here does not undo the rename, so it is not fatal.
+void syncDirectoryOf(const std::string& path) {
+    const std::string directory = fs::path(path).parent_path().string();
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setAssetRoot(std::string directory) {
+    const std::lock_guard lock(m_mutex);
+    m_assetRoot = withTrailingSlash(std::move(directory));
+}
+
+std::string FileUtils::getAssetRoot() const {
+    const std::lock_guard lock(m_mutex);
+    if (m_assetRoot.empty()) {
+        std::error_code error;
+        m_assetRoot = withTrailingSlash(fs::current_path(error).string());
+    }
+    return m_assetRoot;
+}
+
+void FileUtils::setWritablePath(std::string directory) {
+    const std::string path = withTrailingSlash(std::move(directory));
+    createDirectories(path);
+    const std::lock_guard lock(m_mutex);
+    m_writablePath = path;
+}
+
+std::string FileUtils::getWritablePath() const {
+    const std::lock_guard lock(m_mutex);
+    if (m_writablePath.empty()) {
+        m_writablePath = defaultWritablePath();
+        createDirectories(m_writablePath);
+    }
+    return m_writablePath;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty() || filename.front() == '/') {
+        return filename;
+    }
+    return getAssetRoot() + filename;
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    std::error_code error;
+    return fs::is_regular_file(fullPathForFilename(filename), error);
+}
+
+std::optional<std::string> FileUtils::getFileData(const std::string& filename) const {
+    const std::string path = fullPathForFilename(filename);
+    std::error_code error;
+    std::ifstream in;
+    if (fs::is_regular_file(path, error)) {
+        in.open(path, std::ios::binary);
+    }
+    if (!in) {
+        Log::once("FileUtils:read:" + path, formatString("FileUtils: cannot read file \"%s\"", path.c_str()));
+        return std::nullopt;
+    }
+    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        Log::once("FileUtils:read:" + path, formatString("FileUtils: error reading file \"%s\"", path.c_str()));
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, std::string_view data) {
+    const std::string temporary = fullPath + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("FileUtils: cannot write file \"%s\": %s", temporary.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), fullPath.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        log("FileUtils: cannot write file \"%s\": %s", fullPath.c_str(), std::strerror(error));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncDirectoryOf(fullPath);
+    return true;
+}
+
+RefPtr<Ref> FileUtils::readPropertyList(const std::string& filename) const {
+    const std::optional<std::string> data = getFileData(filename);
+    if (!data) {
+        return nullptr;
+    }
+    PropertyList::ParseResult parsed = PropertyList::parse(*data);
+    if (!parsed.root) {
+        const std::string path = fullPathForFilename(filename);
+        Log::once("FileUtils:plist:" + path, formatString("FileUtils: malformed property list \"%s\": %s",
+                                                           path.c_str(), parsed.error.c_str()));
+    }
+    return parsed.root;
+}
+
+Dictionary* FileUtils::createDictionaryWithContentsOfFile(const std::string& filename) const {
+    const RefPtr<Ref> root = readPropertyList(filename);
+    if (auto* dict = dynamic_cast<Dictionary*>(root.get())) {
+        // The pool gets a reference of its own, whatever pool the parsed tree was created in.
+        dict->retain();
+        return static_cast<Dictionary*>(dict->autorelease());
+    }
+    if (root) {
+        const std::string path = fullPathForFilename(filename);
+        Log::once("FileUtils:plist:" + path,
+                  formatString("FileUtils: property list \"%s\" does not hold a dictionary", path.c_str()));
+    }
+    return Dictionary::create();
+}
+
+Array* FileUtils::createArrayWithContentsOfFile(const std::string& filename) const {
+    const RefPtr<Ref> root = readPropertyList(filename);
+    if (auto* list = dynamic_cast<Array*>(root.get())) {
+        // The pool gets a reference of its own, whatever pool the parsed tree was created in.
+        list->retain();
+        return static_cast<Array*>(list->autorelease());
+    }
+    if (root) {
+        const std::string path = fullPathForFilename(filename);
+        Log::once("FileUtils:plist:" + path,
+                  formatString("FileUtils: property list \"%s\" does not hold an array", path.c_str()));
+    }
+    return Array::create();
+}
+
+bool FileUtils::writePropertyListToFile(const Ref& root, const std::string& fullPath) {
+    const std::optional<std::string> text = PropertyList::write(root);
+    if (!text) {
+        log("FileUtils: cannot write \"%s\": the tree holds a value a property list cannot store", fullPath.c_str());
+        return false;
+    }
+    return writeFileAtomically(fullPath, *text);
+}
+
+}  // namespace engine
