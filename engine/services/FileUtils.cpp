@@ -126,7 +126,7 @@ std::optional<std::string> FileUtils::getFileData(const std::string& filename) c
     if (fs::is_regular_file(path, error)) {
         in.open(path, std::ios::binary);
     }
-    if (!in) {
+    if (!in.is_open()) {
         Log::once("FileUtils:read:" + path, formatString("FileUtils: cannot read file \"%s\"", path.c_str()));
         return std::nullopt;
     }

@@ -1,0 +1,207 @@
+#include "engine/services/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
+#include "tests/engine/services/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserDefaultTest : public testing::Test {
+protected:
+    UserDefaultTest() {
+        FileUtils::getInstance().setWritablePath(dir.path());
+        settings.reload();
+    }
+
+    [[nodiscard]] std::string settingsFile() const { return dir.path() + UserDefault::kFileName; }
+
+    test::TempDir dir;
+    UserDefault& settings = UserDefault::getInstance();
+    LogCapture logs;
+};
+
+TEST_F(UserDefaultTest, MissingKeysGiveTheDefault) {
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 0);
+    EXPECT_EQ(settings.getIntegerForKey("gameLanguage", 5), 5);
+    EXPECT_FALSE(settings.getBoolForKey("Skate"));
+    EXPECT_TRUE(settings.getBoolForKey("House", true));
+    EXPECT_FALSE(fs::exists(settingsFile()));  // reading alone writes nothing
+    EXPECT_TRUE(logs.lines().empty());          // a first run is not an error
+}
+
+TEST_F(UserDefaultTest, FlushedValuesSurviveAReload) {
+    settings.setIntegerForKey("UnitScene", 1);
+    settings.setIntegerForKey("negative", -2147483647 - 1);
+    settings.setBoolForKey("Skate", true);
+    settings.setBoolForKey("House", false);
+    ASSERT_TRUE(settings.flush());
+
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+    EXPECT_EQ(settings.getIntegerForKey("negative"), -2147483647 - 1);
+    EXPECT_TRUE(settings.getBoolForKey("Skate"));
+    EXPECT_FALSE(settings.getBoolForKey("House", true));
+    EXPECT_EQ(settings.filePath(), settingsFile());
+}
+
+TEST_F(UserDefaultTest, UnflushedChangesAreDroppedByAReload) {
+    settings.setIntegerForKey("UnitScene", 1);
+    ASSERT_TRUE(settings.flush());
+    settings.setIntegerForKey("UnitScene", 2);
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 2);
+
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+}
+
+TEST_F(UserDefaultTest, FollowsTheWritableDirectory) {
+    settings.setIntegerForKey("UnitScene", 1);
+    ASSERT_TRUE(settings.flush());
+
+    const test::TempDir other;
+    FileUtils::getInstance().setWritablePath(other.path());
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 0);
+    settings.setIntegerForKey("UnitScene", 3);
+    ASSERT_TRUE(settings.flush());
+
+    FileUtils::getInstance().setWritablePath(dir.path());
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+}
+
+TEST_F(UserDefaultTest, ValueOfAnotherKindGivesTheDefault) {
+    settings.setBoolForKey("flag", true);
+    settings.setIntegerForKey("number", 2);
+    EXPECT_EQ(settings.getIntegerForKey("flag", 9), 9);
+    EXPECT_TRUE(settings.getBoolForKey("number"));  // non-zero integers read as true
+}
+
+TEST_F(UserDefaultTest, HandWrittenPlistLeavesAreRead) {
+    dir.write(UserDefault::kFileName,
+              "<plist><dict><key>gameLanguage</key><integer>1</integer>"
+              "<key>SnowMan</key><true/><key>nested</key><dict/></dict></plist>");
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("gameLanguage"), 1);
+    EXPECT_TRUE(settings.getBoolForKey("SnowMan"));
+    EXPECT_EQ(settings.getIntegerForKey("nested", 4), 4);
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string content;
+};
+
+class UserDefaultCorruptTest : public UserDefaultTest, public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(UserDefaultCorruptTest, CorruptFileReadsAsDefaultsWithALogLine) {
+    dir.write(UserDefault::kFileName, GetParam().content);
+    settings.reload();
+
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene", 0), 0);
+    EXPECT_FALSE(settings.getBoolForKey("Skate"));
+    EXPECT_EQ(logs.count(settingsFile()), 1u);
+
+    // The store stays usable: the next flush replaces the corrupt file.
+    settings.setIntegerForKey("UnitScene", 1);
+    ASSERT_TRUE(settings.flush());
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, UserDefaultCorruptTest,
+                         testing::Values(CorruptCase{"Empty", ""}, CorruptCase{"Zeros", std::string(4, '\0')},
+                                         CorruptCase{"Truncated", "<plist><dict><key>UnitScene</key><str"},
+                                         CorruptCase{"ArrayRoot", "<plist><array><string>1</string></array></plist>"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(UserDefaultTest, HalfWrittenTemporaryFromACrashIsIgnored) {
+    settings.setIntegerForKey("UnitScene", 1);
+    ASSERT_TRUE(settings.flush());
+    // What a save interrupted before its rename leaves behind.
+    dir.write(std::string(UserDefault::kFileName) + ".tmp", "<plist><dict><key>UnitScene</key><integer>2");
+
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+
+    settings.setIntegerForKey("UnitScene", 2);
+    ASSERT_TRUE(settings.flush());
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 2);
+    EXPECT_FALSE(fs::exists(settingsFile() + ".tmp"));
+}
+
+TEST_F(UserDefaultTest, FailedFlushKeepsThePreviousFileAndTheValuesInMemory) {
+    settings.setIntegerForKey("UnitScene", 1);
+    ASSERT_TRUE(settings.flush());
+    fs::create_directory(settingsFile() + ".tmp");  // blocks the temporary file
+
+    settings.setIntegerForKey("UnitScene", 2);
+    EXPECT_FALSE(settings.flush());
+    EXPECT_TRUE(logs.contains(settingsFile()));
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 2);
+
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+}
+
+// A child saves 200 keys over and over, each round giving every key the round number, and is
+// killed at an arbitrary moment. Whatever moment that was, the file holds one complete round.
+TEST_F(UserDefaultTest, ProcessKilledWhileSavingLeavesOneCompleteRound) {
+    constexpr int kKeys = 200;
+    constexpr int kRoundsBeforeKill = 25;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        Log::setEcho(false);
+        for (int round = 1;; ++round) {
+            for (int key = 0; key < kKeys; ++key) {
+                settings.setIntegerForKey("key" + std::to_string(key), round);
+            }
+            if (!settings.flush()) {
+                _exit(1);
+            }
+            const char tick = 'x';
+            if (write(ready[1], &tick, 1) != 1) {
+                _exit(1);
+            }
+        }
+    }
+    close(ready[1]);
+    char tick = 0;
+    int ticks = 0;
+    while (ticks < kRoundsBeforeKill && read(ready[0], &tick, 1) == 1) {
+        ++ticks;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    ASSERT_EQ(ticks, kRoundsBeforeKill) << "the saving child stopped early";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    settings.reload();
+    const int round = settings.getIntegerForKey("key0", -1);
+    EXPECT_GE(round, kRoundsBeforeKill);
+    for (int key = 1; key < kKeys; ++key) {
+        ASSERT_EQ(settings.getIntegerForKey("key" + std::to_string(key), -1), round) << "key" << key;
+    }
+    EXPECT_FALSE(logs.contains("unreadable"));
+}
+
+}  // namespace
+}  // namespace engine
