@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,52 +156,45 @@ TEST_F(UserDefaultTest, FailedFlushKeepsThePreviousFileAndTheValuesInMemory) {
     EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
 }
 
-// A child saves 200 keys over and over, each round giving every key the round number, and is
-// killed at an arbitrary moment. Whatever moment that was, the file holds one complete round.
-TEST_F(UserDefaultTest, ProcessKilledWhileSavingLeavesOneCompleteRound) {
-    constexpr int kKeys = 200;
-    constexpr int kRoundsBeforeKill = 25;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+// A child process dies in the middle of writing a large save: a file-size limit below the size
+// of the new file makes the kernel kill it (SIGXFSZ) once the write crosses the limit.
+TEST_F(UserDefaultTest, ProcessKilledWhileSavingKeepsThePreviousValues) {
+    settings.setIntegerForKey("UnitScene", 1);
+    settings.setBoolForKey("Skate", true);
+    ASSERT_TRUE(settings.flush());
+    const auto previousSize = fs::file_size(settingsFile());
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        close(ready[0]);
         Log::setEcho(false);
-        for (int round = 1;; ++round) {
-            for (int key = 0; key < kKeys; ++key) {
-                settings.setIntegerForKey("key" + std::to_string(key), round);
-            }
-            if (!settings.flush()) {
-                _exit(1);
-            }
-            const char tick = 'x';
-            if (write(ready[1], &tick, 1) != 1) {
-                _exit(1);
-            }
+        settings.setIntegerForKey("UnitScene", 2);
+        for (int key = 0; key < 2000; ++key) {
+            settings.setIntegerForKey("filler" + std::to_string(key), key);
         }
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{static_cast<rlim_t>(previousSize) + 4096, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        settings.flush();
+        _exit(0);  // reached only if the save was never cut short
     }
-    close(ready[1]);
-    char tick = 0;
-    int ticks = 0;
-    while (ticks < kRoundsBeforeKill && read(ready[0], &tick, 1) == 1) {
-        ++ticks;
-    }
-    kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    ASSERT_EQ(ticks, kRoundsBeforeKill) << "the saving child stopped early";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was expected to be cut short";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 
     settings.reload();
-    const int round = settings.getIntegerForKey("key0", -1);
-    EXPECT_GE(round, kRoundsBeforeKill);
-    for (int key = 1; key < kKeys; ++key) {
-        ASSERT_EQ(settings.getIntegerForKey("key" + std::to_string(key), -1), round) << "key" << key;
-    }
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+    EXPECT_TRUE(settings.getBoolForKey("Skate"));
+    EXPECT_EQ(settings.getIntegerForKey("filler0", -1), -1);
     EXPECT_FALSE(logs.contains("unreadable"));
+
+    // The next save from this process goes through over the leftover temporary file.
+    settings.setIntegerForKey("UnitScene", 3);
+    ASSERT_TRUE(settings.flush());
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 3);
 }
 
 }  // namespace
