@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+
+class Texture;
+
+// A named picture inside a texture. `rect` is in texture pixels with the origin at the texture's
+// top-left corner; its size is the picture as displayed (upright). A rotated frame is stored
+// turned 90 degrees clockwise, so its pixels occupy (x, y, rect height, rect width) in the texture.
+class SpriteFrame final : public Ref {
+public:
+    // A zero original size means "the rect's size" (the frame is not trimmed).
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Size originalSize = {});
+
+    [[nodiscard]] Texture* getTexture() const { return m_texture.get(); }
+    void setTexture(Texture* texture) { m_texture.reset(texture); }
+    [[nodiscard]] const Rect& getRect() const { return m_rect; }
+    [[nodiscard]] bool isRotated() const { return m_rotated; }
+    // The area the frame's pixels occupy in the texture (the rect with its sides swapped when rotated).
+    [[nodiscard]] Rect getTextureRegion() const;
+    [[nodiscard]] Size getOriginalSize() const { return m_originalSize; }
+
+    // Same texture, same region, same orientation.
+    [[nodiscard]] bool showsSameAs(const SpriteFrame& other) const;
+
+private:
+    SpriteFrame(Texture* texture, const Rect& rect, bool rotated, Size originalSize);
+
+    RefPtr<Texture> m_texture;  // retained: a frame keeps its sheet's texture loaded
+    Rect m_rect;
+    bool m_rotated;
+    Size m_originalSize;
+};
+
+}  // namespace engine
