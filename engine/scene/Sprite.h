@@ -6,11 +6,10 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture.h"
 
 namespace engine {
-
-class SpriteFrame;
-class Texture;
 
 // A node showing one rectangle of a texture. Its content size is the rectangle's (or the frame's
 // original) size. A sprite whose image or frame is missing stays in the tree empty: size 0,

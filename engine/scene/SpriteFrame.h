@@ -3,10 +3,9 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Texture.h"
 
 namespace engine {
-
-class Texture;
 
 // A named picture inside a texture. `rect` is in texture pixels with the origin at the texture's
 // top-left corner; its size is the picture as displayed (upright). A rotated frame is stored
