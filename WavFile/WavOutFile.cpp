@@ -146,8 +146,10 @@ void WavOutFile::fillInHeader(unsigned sampleRate, unsigned bits, unsigned chann
 
 void WavOutFile::writeHeader() {
     std::FILE* stream = file.get();
-    if (std::fseek(stream, headerStart, SEEK_SET) != 0 ||
-        std::fwrite(&header, sizeof header, 1, stream) != 1 || std::fseek(stream, 0, SEEK_END) != 0) {
+    // The error flag as well as the count: an unbuffered stream may report a failed write as complete.
+    std::clearerr(stream);
+    if (std::fseek(stream, headerStart, SEEK_SET) != 0 || std::fwrite(&header, sizeof header, 1, stream) != 1 ||
+        std::ferror(stream) != 0 || std::fseek(stream, 0, SEEK_END) != 0) {
         throw std::runtime_error(kWriteError);
     }
 }
@@ -164,9 +166,10 @@ void WavOutFile::writeData(const void* bytes, std::size_t count) {
     if (!file || dataBytesWritten + static_cast<std::int64_t>(count) > kMaxDataBytes) {
         throw std::runtime_error(kWriteError);
     }
+    std::clearerr(file.get());
     const std::size_t written = std::fwrite(bytes, 1, count, file.get());
     dataBytesWritten += static_cast<std::int64_t>(written);
-    if (written != count) {
+    if (written != count || std::ferror(file.get()) != 0) {
         throw std::runtime_error(kWriteError);
     }
 }

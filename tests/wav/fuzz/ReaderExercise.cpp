@@ -1,0 +1,57 @@
+#include "ReaderExercise.h"
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "WavFile/WavInFile.h"
+
+namespace wavfuzz {
+
+namespace {
+
+// Reads to the end with a run of block sizes; a read refused for the file's width ends the pass.
+template <typename T>
+void drain(WavInFile& reader) {
+    static constexpr int kBlocks[] = {1, 7, 4096, 3, 2048};
+    std::vector<T> buffer(4096);
+    try {
+        for (int i = 0; reader.eof() == 0; ++i) {
+            if (reader.read(buffer.data(), kBlocks[i % 5]) == 0) {
+                break;
+            }
+        }
+    } catch (const std::runtime_error&) {
+    }
+    static_cast<void>(reader.getElapsedMS());
+    reader.rewind();
+}
+
+}  // namespace
+
+bool exerciseStream(std::FILE* stream) {
+    if (stream == nullptr) {
+        return false;
+    }
+    std::unique_ptr<WavInFile> reader;
+    try {
+        reader = std::make_unique<WavInFile>(stream);
+    } catch (const std::runtime_error&) {
+        std::fclose(stream);
+        return false;
+    }
+    static_cast<void>(reader->getNumSamples() + reader->getLengthMS() + reader->getBytesPerSample());
+    drain<unsigned char>(*reader);
+    drain<short>(*reader);
+    drain<float>(*reader);
+    return true;
+}
+
+bool exerciseBytes(const unsigned char* data, std::size_t size) {
+    if (size == 0) {
+        return false;
+    }
+    return exerciseStream(fmemopen(const_cast<unsigned char*>(data), size, "rb"));
+}
+
+}  // namespace wavfuzz

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Drives a reader through every interface on untrusted input. Returns whether the headers parsed;
+// any other outcome than a parse or a std::runtime_error is a fault.
+namespace wavfuzz {
+
+// Takes the stream in all cases and closes it.
+bool exerciseStream(std::FILE* stream);
+bool exerciseBytes(const unsigned char* data, std::size_t size);
+
+}  // namespace wavfuzz
