@@ -128,6 +128,7 @@ void JniHelper::clearClassCache() {
 
 bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* methodName,
                                     const char* signature) {
+    info = JniMethodInfo{};
     JNIEnv* env = getEnv();
     if (!env) {
         return false;
@@ -137,7 +138,7 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, 
         return false;
     }
     const jmethodID methodID = env->GetStaticMethodID(classID, methodName, signature);
-    if (!methodID || clearPendingException(env)) {
+    if (!methodID) {
         clearPendingException(env);
         return false;
     }
