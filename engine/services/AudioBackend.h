@@ -9,7 +9,7 @@ namespace engine {
 // Volumes arrive already clamped to [0, 1]; a new backend starts with both at 1.
 // Called on the main thread only.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     virtual void preloadBackgroundMusic(const std::string& file) = 0;

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 class SilentAudioBackend final : public AudioBackend {
-public:
+  public:
     void preloadBackgroundMusic(const std::string&) override {}
     void playBackgroundMusic(const std::string&, bool) override {}
     void stopBackgroundMusic(bool) override {}
@@ -43,19 +43,29 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     }
 }
 
-void AudioEngine::preloadBackgroundMusic(const std::string& file) { m_backend->preloadBackgroundMusic(file); }
+void AudioEngine::preloadBackgroundMusic(const std::string& file) {
+    m_backend->preloadBackgroundMusic(file);
+}
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     m_backend->playBackgroundMusic(file, loop);
 }
 
-void AudioEngine::stopBackgroundMusic(bool releaseData) { m_backend->stopBackgroundMusic(releaseData); }
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    m_backend->stopBackgroundMusic(releaseData);
+}
 
-void AudioEngine::pauseBackgroundMusic() { m_backend->pauseBackgroundMusic(); }
+void AudioEngine::pauseBackgroundMusic() {
+    m_backend->pauseBackgroundMusic();
+}
 
-void AudioEngine::resumeBackgroundMusic() { m_backend->resumeBackgroundMusic(); }
+void AudioEngine::resumeBackgroundMusic() {
+    m_backend->resumeBackgroundMusic();
+}
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return m_backend->isBackgroundMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return m_backend->isBackgroundMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     if (std::isnan(volume)) {
@@ -65,15 +75,25 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     m_backend->setBackgroundMusicVolume(m_musicVolume);
 }
 
-void AudioEngine::preloadEffect(const std::string& file) { m_backend->preloadEffect(file); }
+void AudioEngine::preloadEffect(const std::string& file) {
+    m_backend->preloadEffect(file);
+}
 
-unsigned AudioEngine::playEffect(const std::string& file, bool loop) { return m_backend->playEffect(file, loop); }
+unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
+    return m_backend->playEffect(file, loop);
+}
 
-void AudioEngine::stopEffect(unsigned id) { m_backend->stopEffect(id); }
+void AudioEngine::stopEffect(unsigned id) {
+    m_backend->stopEffect(id);
+}
 
-void AudioEngine::stopAllEffects() { m_backend->stopAllEffects(); }
+void AudioEngine::stopAllEffects() {
+    m_backend->stopAllEffects();
+}
 
-void AudioEngine::unloadEffect(const std::string& file) { m_backend->unloadEffect(file); }
+void AudioEngine::unloadEffect(const std::string& file) {
+    m_backend->unloadEffect(file);
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
     if (std::isnan(volume)) {

@@ -12,7 +12,7 @@ namespace engine {
 // (playEffect returns 0, nothing is playing). Volumes are kept here and handed to each new backend.
 // Main thread only.
 class AudioEngine final {
-public:
+  public:
     static AudioEngine& getInstance();
 
     AudioEngine(const AudioEngine&) = delete;
@@ -40,7 +40,7 @@ public:
     void setEffectsVolume(float volume);
     [[nodiscard]] float getEffectsVolume() const { return m_effectsVolume; }
 
-private:
+  private:
     AudioEngine();
 
     std::unique_ptr<AudioBackend> m_backend;  // never null: the silent backend when none is set

@@ -11,7 +11,7 @@ namespace engine {
 // per frame, so dates and seconds seen by the game are fully determined by the test.
 // Safe to call from any thread.
 class Clock final {
-public:
+  public:
     static Clock& getInstance();
 
     Clock(const Clock&) = delete;
@@ -24,13 +24,14 @@ public:
 
     // Switches to virtual time, starting at the given moment (ignored when not finite).
     void setTime(double epochSeconds);
-    // Moves virtual time forward by `seconds`; ignored in real mode and for steps that are not finite and positive.
+    // Moves virtual time forward by `seconds`; ignored in real mode and for steps that are not finite and
+    // positive.
     void advance(double seconds);
     // Returns to the system clock.
     void useSystemClock();
     [[nodiscard]] bool isVirtual() const;
 
-private:
+  private:
     Clock() = default;
 
     mutable std::mutex m_mutex;

@@ -132,7 +132,8 @@ std::optional<std::string> FileUtils::getFileData(const std::string& filename) c
     }
     std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        Log::once("FileUtils:read:" + path, formatString("FileUtils: error reading file \"%s\"", path.c_str()));
+        Log::once("FileUtils:read:" + path,
+                  formatString("FileUtils: error reading file \"%s\"", path.c_str()));
         return std::nullopt;
     }
     return data;
@@ -173,7 +174,7 @@ RefPtr<Ref> FileUtils::readPropertyList(const std::string& filename) const {
     if (!parsed.root) {
         const std::string path = fullPathForFilename(filename);
         Log::once("FileUtils:plist:" + path, formatString("FileUtils: malformed property list \"%s\": %s",
-                                                           path.c_str(), parsed.error.c_str()));
+                                                          path.c_str(), parsed.error.c_str()));
     }
     return parsed.root;
 }
@@ -211,7 +212,8 @@ Array* FileUtils::createArrayWithContentsOfFile(const std::string& filename) con
 bool FileUtils::writePropertyListToFile(const Ref& root, const std::string& fullPath) {
     const std::optional<std::string> text = PropertyList::write(root);
     if (!text) {
-        log("FileUtils: cannot write \"%s\": the tree holds a value a property list cannot store", fullPath.c_str());
+        log("FileUtils: cannot write \"%s\": the tree holds a value a property list cannot store",
+            fullPath.c_str());
         return false;
     }
     return writeFileAtomically(fullPath, *text);

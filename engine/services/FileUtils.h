@@ -13,7 +13,7 @@ namespace engine {
 // names are resolved against the asset root; absolute paths are used as given. Safe to call from
 // any thread.
 class FileUtils final {
-public:
+  public:
     static FileUtils& getInstance();
 
     FileUtils(const FileUtils&) = delete;
@@ -47,7 +47,7 @@ public:
     // Writes a Dictionary/Array tree of String and Integer leaves atomically to `fullPath`.
     [[nodiscard]] static bool writePropertyListToFile(const Ref& root, const std::string& fullPath);
 
-private:
+  private:
     FileUtils() = default;
     // The parsed root of a property list, or null after logging why there is none.
     [[nodiscard]] RefPtr<Ref> readPropertyList(const std::string& filename) const;

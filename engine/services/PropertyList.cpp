@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-std::string trimmed(std::string text) {
+std::string trimmed(const std::string& text) {
     constexpr const char* kSpace = " \t\r\n";
     const auto first = text.find_first_not_of(kSpace);
     if (first == std::string::npos) {
@@ -29,10 +29,12 @@ std::string textOf(const pugi::xml_node& element) {
     return text;
 }
 
-bool isElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
+bool isElement(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element;
+}
 
 class Reader {
-public:
+  public:
     RefPtr<Ref> value(const pugi::xml_node& element, int depth) {
         const char* name = element.name();
         if (std::strcmp(name, "dict") == 0) {
@@ -59,7 +61,7 @@ public:
 
     std::string error;
 
-private:
+  private:
     RefPtr<Ref> fail(std::string message) {
         if (error.empty()) {
             error = std::move(message);
@@ -139,10 +141,17 @@ pugi::xml_node onlyElementChild(const pugi::xml_node& parent, std::string& error
 void escapeInto(std::string& out, const std::string& text) {
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -221,7 +230,8 @@ PropertyList::ParseResult PropertyList::parse(std::string_view text) {
 std::optional<std::string> PropertyList::write(const Ref& root) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n";
     if (!writeValue(out, root, 0)) {
         return std::nullopt;

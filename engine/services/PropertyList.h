@@ -15,7 +15,7 @@ namespace engine {
 //   <integer>, <real>, <date>, <data>   the text with surrounding whitespace removed
 //   <true/>, <false/>   "1" and "0", so that both integer and boolean conversion read them right
 class PropertyList final {
-public:
+  public:
     struct ParseResult {
         RefPtr<Ref> root;   // Dictionary, Array or String; null when the text is not a property list
         std::string error;  // why parsing failed; empty on success

@@ -13,7 +13,7 @@ namespace engine {
 // the one the values were loaded from, the next call loads that directory's file (unflushed
 // changes of the old one are dropped). reload() rereads the current file explicitly.
 class UserDefault final {
-public:
+  public:
     static constexpr const char* kFileName = "UserDefault.xml";
 
     static UserDefault& getInstance();
@@ -34,7 +34,7 @@ public:
     void reload();
     [[nodiscard]] std::string filePath();
 
-private:
+  private:
     UserDefault() = default;
     // Loads the file of the current writable directory unless it is the one already loaded.
     void syncWithWritablePath();

@@ -9,18 +9,30 @@ namespace engine {
 const char* toString(AudioCall::Operation operation) {
     using Op = AudioCall::Operation;
     switch (operation) {
-        case Op::PreloadMusic: return "preloadBackgroundMusic";
-        case Op::PlayMusic: return "playBackgroundMusic";
-        case Op::StopMusic: return "stopBackgroundMusic";
-        case Op::PauseMusic: return "pauseBackgroundMusic";
-        case Op::ResumeMusic: return "resumeBackgroundMusic";
-        case Op::SetMusicVolume: return "setBackgroundMusicVolume";
-        case Op::PreloadEffect: return "preloadEffect";
-        case Op::PlayEffect: return "playEffect";
-        case Op::StopEffect: return "stopEffect";
-        case Op::StopAllEffects: return "stopAllEffects";
-        case Op::UnloadEffect: return "unloadEffect";
-        case Op::SetEffectsVolume: return "setEffectsVolume";
+        case Op::PreloadMusic:
+            return "preloadBackgroundMusic";
+        case Op::PlayMusic:
+            return "playBackgroundMusic";
+        case Op::StopMusic:
+            return "stopBackgroundMusic";
+        case Op::PauseMusic:
+            return "pauseBackgroundMusic";
+        case Op::ResumeMusic:
+            return "resumeBackgroundMusic";
+        case Op::SetMusicVolume:
+            return "setBackgroundMusicVolume";
+        case Op::PreloadEffect:
+            return "preloadEffect";
+        case Op::PlayEffect:
+            return "playEffect";
+        case Op::StopEffect:
+            return "stopEffect";
+        case Op::StopAllEffects:
+            return "stopAllEffects";
+        case Op::UnloadEffect:
+            return "unloadEffect";
+        case Op::SetEffectsVolume:
+            return "setEffectsVolume";
     }
     return "unknown";
 }
@@ -30,7 +42,8 @@ std::optional<std::string> RecordingAudioBackend::currentMusic() const {
 }
 
 bool RecordingAudioBackend::isEffectPlaying(const std::string& file) const {
-    return std::any_of(m_effects.begin(), m_effects.end(), [&file](const PlayingEffect& e) { return e.file == file; });
+    return std::any_of(m_effects.begin(), m_effects.end(),
+                       [&file](const PlayingEffect& e) { return e.file == file; });
 }
 
 void RecordingAudioBackend::preloadBackgroundMusic(const std::string& file) {
@@ -61,7 +74,9 @@ void RecordingAudioBackend::resumeBackgroundMusic() {
     record({.operation = AudioCall::Operation::ResumeMusic});
 }
 
-bool RecordingAudioBackend::isBackgroundMusicPlaying() const { return !m_music.empty() && !m_musicPaused; }
+bool RecordingAudioBackend::isBackgroundMusicPlaying() const {
+    return !m_music.empty() && !m_musicPaused;
+}
 
 void RecordingAudioBackend::setBackgroundMusicVolume(float volume) {
     m_musicVolume = volume;

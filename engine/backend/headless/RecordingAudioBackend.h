@@ -44,7 +44,7 @@ const char* toString(AudioCall::Operation operation);
 // from play until stop (pausing suspends it), each effect from play until it is stopped or its
 // file unloaded. Nothing ends by itself, since no audio is decoded.
 class RecordingAudioBackend final : public AudioBackend {
-public:
+  public:
     using Listener = std::function<void(const AudioCall&)>;
 
     struct PlayingEffect {
@@ -83,7 +83,7 @@ public:
     void unloadEffect(const std::string& file) override;
     void setEffectsVolume(float volume) override;
 
-private:
+  private:
     void record(AudioCall call);
 
     std::vector<AudioCall> m_calls;

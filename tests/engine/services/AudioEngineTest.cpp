@@ -14,7 +14,7 @@ namespace {
 using Op = AudioCall::Operation;
 
 class AudioEngineTest : public testing::Test {
-protected:
+  public:
     AudioEngineTest() {
         Clock::getInstance().setTime(1000.0);
         auto backend = std::make_unique<RecordingAudioBackend>();
@@ -28,6 +28,7 @@ protected:
         Clock::getInstance().useSystemClock();
     }
 
+  protected:
     AudioEngine& audio = AudioEngine::getInstance();
     RecordingAudioBackend* recorder = nullptr;  // owned by the audio engine
 };
@@ -146,11 +147,14 @@ TEST_F(AudioEngineTest, WithoutBackendEverythingIsSilent) {
 
 TEST_F(AudioEngineTest, ListenerSeesEachCallAsRecorded) {
     std::vector<std::string> seen;
-    recorder->setListener([&seen](const AudioCall& call) { seen.push_back(std::string(toString(call.operation)) + ":" + call.file); });
+    recorder->setListener([&seen](const AudioCall& call) {
+        seen.push_back(std::string(toString(call.operation)) + ":" + call.file);
+    });
     audio.playEffect("x.wav");
     audio.stopAllEffects();
     audio.resumeBackgroundMusic();
-    EXPECT_EQ(seen, (std::vector<std::string>{"playEffect:x.wav", "stopAllEffects:", "resumeBackgroundMusic:"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"playEffect:x.wav", "stopAllEffects:", "resumeBackgroundMusic:"}));
 }
 
 }  // namespace

@@ -10,9 +10,10 @@ namespace engine {
 namespace {
 
 class ClockTest : public testing::Test {
-protected:
+  public:
     ~ClockTest() override { clock.useSystemClock(); }
 
+  protected:
     Clock& clock = Clock::getInstance();
 };
 

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileUtilsTest : public testing::Test {
-protected:
+  protected:
     FileUtilsTest() {
         files.setAssetRoot(assets.path());
         files.setWritablePath(writable.path());

@@ -70,22 +70,18 @@ TEST_P(PropertyListLeafTest, LeafBecomesItsText) {
     EXPECT_EQ(leaf->getString(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Leaves, PropertyListLeafTest,
-                         testing::Values(LeafCase{"<string>s74snow.png</string>", "s74snow.png"},
-                                         LeafCase{"<string>  two  spaces </string>", "  two  spaces "},
-                                         LeafCase{"<string> </string>", " "},
-                                         LeafCase{"<string></string>", ""},
-                                         LeafCase{"<string/>", ""},
-                                         LeafCase{"<string>a &amp; b &lt;c&gt;</string>", "a & b <c>"},
-                                         LeafCase{"<string><![CDATA[<raw>]]></string>", "<raw>"},
-                                         LeafCase{"<string>雪人</string>", "雪人"},
-                                         LeafCase{"<integer> 42\n</integer>", "42"},
-                                         LeafCase{"<integer>-7</integer>", "-7"},
-                                         LeafCase{"<real>0.5</real>", "0.5"},
-                                         LeafCase{"<true/>", "1"},
-                                         LeafCase{"<false/>", "0"},
-                                         LeafCase{"<date>2013-05-01T00:00:00Z</date>", "2013-05-01T00:00:00Z"},
-                                         LeafCase{"<data> AAEC </data>", "AAEC"}));
+INSTANTIATE_TEST_SUITE_P(
+    Leaves, PropertyListLeafTest,
+    testing::Values(LeafCase{"<string>s74snow.png</string>", "s74snow.png"},
+                    LeafCase{"<string>  two  spaces </string>", "  two  spaces "},
+                    LeafCase{"<string> </string>", " "}, LeafCase{"<string></string>", ""},
+                    LeafCase{"<string/>", ""}, LeafCase{"<string>a &amp; b &lt;c&gt;</string>", "a & b <c>"},
+                    LeafCase{"<string><![CDATA[<raw>]]></string>", "<raw>"},
+                    LeafCase{"<string>雪人</string>", "雪人"}, LeafCase{"<integer> 42\n</integer>", "42"},
+                    LeafCase{"<integer>-7</integer>", "-7"}, LeafCase{"<real>0.5</real>", "0.5"},
+                    LeafCase{"<true/>", "1"}, LeafCase{"<false/>", "0"},
+                    LeafCase{"<date>2013-05-01T00:00:00Z</date>", "2013-05-01T00:00:00Z"},
+                    LeafCase{"<data> AAEC </data>", "AAEC"}));
 
 TEST(PropertyListTest, AcceptsBareContainerWithoutPlistElement) {
     const AutoreleasePool pool;
@@ -96,8 +92,8 @@ TEST(PropertyListTest, AcceptsBareContainerWithoutPlistElement) {
 
 TEST(PropertyListTest, LaterDuplicateKeyWins) {
     const AutoreleasePool pool;
-    const auto result =
-        PropertyList::parse(plist("<dict><key>a</key><string>1</string><key>a</key><string>2</string></dict>"));
+    const auto result = PropertyList::parse(
+        plist("<dict><key>a</key><string>1</string><key>a</key><string>2</string></dict>"));
     ASSERT_TRUE(result.root) << result.error;
     EXPECT_EQ(dynamic_cast<Dictionary*>(result.root.get())->stringForKey("a"), "2");
 }
@@ -133,19 +129,17 @@ TEST_P(PropertyListMalformedTest, YieldsNoRootAndAReason) {
     EXPECT_FALSE(result.error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PropertyListMalformedTest,
-                         testing::Values(MalformedCase{"Empty", ""},
-                                         MalformedCase{"NotXml", "not xml at all"},
-                                         MalformedCase{"Truncated", plist("<dict><key>a</key><string>b</string>")},
-                                         MalformedCase{"KeyWithoutValue", plist("<dict><key>a</key></dict>")},
-                                         MalformedCase{"ValueWithoutKey", plist("<dict><string>b</string></dict>")},
-                                         MalformedCase{"UnknownElement",
-                                                       plist("<dict><key>a</key><colour>red</colour></dict>")},
-                                         MalformedCase{"TwoRoots", plist("<array/><array/>")},
-                                         MalformedCase{"NoRoot", plist("")},
-                                         MalformedCase{"NotAPlist", "<html><body/></html>"},
-                                         MalformedCase{"TooDeep", plist(nested(PropertyList::kMaxDepth + 1))}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PropertyListMalformedTest,
+    testing::Values(MalformedCase{"Empty", ""}, MalformedCase{"NotXml", "not xml at all"},
+                    MalformedCase{"Truncated", plist("<dict><key>a</key><string>b</string>")},
+                    MalformedCase{"KeyWithoutValue", plist("<dict><key>a</key></dict>")},
+                    MalformedCase{"ValueWithoutKey", plist("<dict><string>b</string></dict>")},
+                    MalformedCase{"UnknownElement", plist("<dict><key>a</key><colour>red</colour></dict>")},
+                    MalformedCase{"TwoRoots", plist("<array/><array/>")}, MalformedCase{"NoRoot", plist("")},
+                    MalformedCase{"NotAPlist", "<html><body/></html>"},
+                    MalformedCase{"TooDeep", plist(nested(PropertyList::kMaxDepth + 1))}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 class Opaque final : public Ref {};
 

@@ -10,7 +10,7 @@ namespace engine::test {
 
 // A fresh directory under the system temp directory, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "winter-services-XXXXXX").string();
         m_path = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
@@ -33,7 +33,7 @@ public:
         return full.string();
     }
 
-private:
+  private:
     std::string m_path;
 };
 

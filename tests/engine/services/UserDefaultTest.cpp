@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class UserDefaultTest : public testing::Test {
-protected:
+  protected:
     UserDefaultTest() {
         FileUtils::getInstance().setWritablePath(dir.path());
         settings.reload();
@@ -39,7 +39,7 @@ TEST_F(UserDefaultTest, MissingKeysGiveTheDefault) {
     EXPECT_FALSE(settings.getBoolForKey("Skate"));
     EXPECT_TRUE(settings.getBoolForKey("House", true));
     EXPECT_FALSE(fs::exists(settingsFile()));  // reading alone writes nothing
-    EXPECT_TRUE(logs.lines().empty());          // a first run is not an error
+    EXPECT_TRUE(logs.lines().empty());         // a first run is not an error
 }
 
 TEST_F(UserDefaultTest, FlushedValuesSurviveAReload) {
@@ -123,7 +123,8 @@ TEST_P(UserDefaultCorruptTest, CorruptFileReadsAsDefaultsWithALogLine) {
 INSTANTIATE_TEST_SUITE_P(Contents, UserDefaultCorruptTest,
                          testing::Values(CorruptCase{"Empty", ""}, CorruptCase{"Zeros", std::string(4, '\0')},
                                          CorruptCase{"Truncated", "<plist><dict><key>UnitScene</key><str"},
-                                         CorruptCase{"ArrayRoot", "<plist><array><string>1</string></array></plist>"}),
+                                         CorruptCase{"ArrayRoot",
+                                                     "<plist><array><string>1</string></array></plist>"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(UserDefaultTest, HalfWrittenTemporaryFromACrashIsIgnored) {
