@@ -157,8 +157,9 @@ AffineTransform Node::nodeToParentTransform() const {
     const float cosR = std::cos(radians);
     const float sinR = std::sin(radians);
     AffineTransform t;
-    t.a = cosR * m_scaleX;
-    t.b = -sinR * m_scaleX;
+    const float scaleX = m_scaleX * m_orbitScaleX;
+    t.a = cosR * scaleX;
+    t.b = -sinR * scaleX;
     t.c = sinR * m_scaleY;
     t.d = cosR * m_scaleY;
     Vec2 origin = m_position;

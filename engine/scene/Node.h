@@ -64,6 +64,10 @@ public:
     // Degrees; positive turns clockwise on screen.
     void setRotation(float degrees) { m_rotation = degrees; }
     [[nodiscard]] float getRotation() const { return m_rotation; }
+    // Horizontal foreshortening of a node turned about the vertical axis (1 facing the viewer,
+    // -1 seen from behind), multiplied into the x scale; set by the orbit-camera action.
+    void setOrbitScaleX(float factor) { m_orbitScaleX = factor; }
+    [[nodiscard]] float getOrbitScaleX() const { return m_orbitScaleX; }
     // Mirrors what the node draws inside its own box; children are not mirrored.
     void setFlipX(bool flip) { m_flipX = flip; }
     void setFlipY(bool flip) { m_flipY = flip; }
@@ -146,6 +150,7 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_rotation = 0.0f;
+    float m_orbitScaleX = 1.0f;
     bool m_flipX = false;
     bool m_flipY = false;
     bool m_ignoreAnchorForPosition = false;
