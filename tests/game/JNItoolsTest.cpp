@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "Classes/JNItools.h"
+#include "Classes/UMengAnalytics.h"
+#include "engine/backend/headless/RecordingJavaHost.h"
+#include "engine/core/Log.h"
+#include "engine/services/JniHelper.h"
+
+namespace {
+
+using engine::JavaValue;
+using engine::RecordingJavaHost;
+
+constexpr const char* kActivity = "com/zelkoria/english/winter/QuobiGameActivity";
+
+class JNItoolsTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::JniHelper::setJavaVM(host.vm()); }
+    void TearDown() override {
+        engine::JniHelper::clearClassCache();
+        engine::JniHelper::setJavaVM(nullptr);
+        EXPECT_EQ(host.outstandingLocalRefs(), 0u);
+        EXPECT_TRUE(host.misuses().empty());
+    }
+
+    RecordingJavaHost host;
+    engine::LogCapture log;
+};
+
+TEST_F(JNItoolsTest, EachWrapperCallsTheHostWithItsSignatureAndArguments) {
+    host.addStaticMethod(kActivity, "sendMSG_PlayVedio", "()V");
+    host.addStaticMethod(kActivity, "setLevel", "(I)V");
+    host.addStaticMethod(kActivity, "sendMSG_UpdateMediaImages", "(Ljava/lang/String;)V");
+    host.addStaticMethod(kActivity, "isNetWorkOk", "()Z").returns(true);
+
+    JNItools::callJavaStaticVoidMathod("sendMSG_PlayVedio");
+    JNItools::callJavaStaticIntegerMathod("setLevel", 7);
+    JNItools::callJavaStaticStringMathod("sendMSG_UpdateMediaImages", "/data/雪人/quobiabc.png");
+    EXPECT_TRUE(JNItools::callJavaStaticGetbool("isNetWorkOk"));
+
+    const auto requests = host.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].method, "sendMSG_PlayVedio");
+    EXPECT_EQ(requests[0].signature, "()V");
+    EXPECT_TRUE(requests[0].arguments.empty());
+    EXPECT_EQ(requests[1].arguments, (std::vector<JavaValue>{jint{7}}));
+    EXPECT_EQ(requests[2].arguments, (std::vector<JavaValue>{std::string("/data/雪人/quobiabc.png")}));
+    EXPECT_EQ(requests[3].signature, "()Z");
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.className, kActivity);
+    }
+}
+
+TEST_F(JNItoolsTest, MissingMethodsAreLoggedAndSkipped) {
+    host.addClass(kActivity);
+    JNItools::callJavaStaticVoidMathod("sendMSG_ColoseAPPDialog");
+    JNItools::callJavaStaticStringMathod("sendMSG_UpdateMediaImages", "x");
+    EXPECT_FALSE(JNItools::callJavaStaticGetbool("isNetWorkOk"));
+    EXPECT_EQ(log.count("jni:此方法不存在"), 3u);
+    EXPECT_TRUE(host.requests().empty());
+    EXPECT_FALSE(host.exceptionPending());
+}
+
+TEST_F(JNItoolsTest, IntegerWrapperAlwaysEndsWithItsCompletionLine) {
+    const std::string done = "jni:jni-java \xD6\xB4执行完毕！";
+    JNItools::callJavaStaticIntegerMathod("setLevel", 1);
+    EXPECT_EQ(log.count("jni:没有执行"), 1u);
+    EXPECT_EQ(log.count(done), 1u);
+    host.addStaticMethod(kActivity, "setLevel", "(I)V");
+    JNItools::callJavaStaticIntegerMathod("setLevel", 2);
+    EXPECT_EQ(log.count("jni:没有执行"), 1u);
+    EXPECT_EQ(log.count(done), 2u);
+    // The completion line follows the failure line.
+    const auto lines = log.lines();
+    const auto failure = std::find(lines.begin(), lines.end(), "jni:没有执行");
+    ASSERT_NE(failure, lines.end());
+    EXPECT_EQ(*(failure + 1), done);
+}
+
+struct AnalyticsCase {
+    const char* name;
+    UMengEventType kind;
+    jint sent;
+};
+
+class SendUmengMsgTest : public JNItoolsTest, public ::testing::WithParamInterface<AnalyticsCase> {};
+
+TEST_P(SendUmengMsgTest, SendsNameAndKindAsJavaInt) {
+    host.addStaticMethod(kActivity, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V");
+    sendUmengMsg(GetParam().name, GetParam().kind);
+    const auto requests = host.requestsTo("sendMSG_UmengAnalytics");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].arguments, (std::vector<JavaValue>{std::string(GetParam().name), GetParam().sent}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SendUmengMsgTest,
+                         ::testing::Values(AnalyticsCase{"unit_ClickFlashCard", UMENG_EVENT_CLICK, 0},
+                                           AnalyticsCase{"ZWMainScene", UMENG_PAGE_START, 1},
+                                           AnalyticsCase{"ZWMainScene", UMENG_PAGE_END, 2}));
+
+TEST_F(JNItoolsTest, AnalyticsWithoutHostMethodIsDroppedSilently) {
+    host.addClass(kActivity);
+    sendUmengMsg("ZWMainScene", UMENG_PAGE_START);
+    EXPECT_TRUE(host.requests().empty());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(host.exceptionPending());
+}
+
+}  // namespace
