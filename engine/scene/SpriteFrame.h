@@ -12,8 +12,10 @@ namespace engine {
 // turned 90 degrees clockwise, so its pixels occupy (x, y, rect height, rect width) in the texture.
 class SpriteFrame final : public Ref {
 public:
-    // A zero original size means "the rect's size" (the frame is not trimmed).
+    // A zero original size means "the rect's size" (the frame is not trimmed). Autoreleased.
     static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Size originalSize = {});
+    // The same, owned by the returned handle only: for containers that judge use by reference count.
+    static RefPtr<SpriteFrame> make(Texture* texture, const Rect& rect, bool rotated = false, Size originalSize = {});
 
     [[nodiscard]] Texture* getTexture() const { return m_texture.get(); }
     void setTexture(Texture* texture) { m_texture.reset(texture); }

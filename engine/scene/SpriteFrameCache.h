@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/core/Values.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace engine {
@@ -48,6 +49,10 @@ public:
 private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache() = default;
+
+    // `root` holds a "frames" dictionary; `fullPath` is the list's key for removal.
+    void registerFrames(const std::string& plistPath, const std::string& fullPath, const Dictionary& root,
+                        const std::string& texturePath);
 
     struct Entry {
         RefPtr<SpriteFrame> frame;

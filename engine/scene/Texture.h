@@ -5,6 +5,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
@@ -18,8 +19,10 @@ public:
 // A loaded image: its size in pixels, the file it came from and the backend's data for it.
 class Texture final : public Ref {
 public:
-    // `payload` may be null (a backend that draws nothing keeps no pixels).
-    static Texture* create(std::string fullPath, int pixelsWide, int pixelsHigh,
+    // Owned by the returned handle, not the autorelease pool, so that the texture cache can tell
+    // unused textures by their reference count at any time. `payload` may be null (a backend
+    // that draws nothing keeps no pixels).
+    static RefPtr<Texture> create(std::string fullPath, int pixelsWide, int pixelsHigh,
                            std::unique_ptr<TexturePayload> payload = nullptr);
 
     [[nodiscard]] const std::string& getPath() const { return m_path; }

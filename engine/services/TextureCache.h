@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Texture.h"
+#include "engine/services/TextureLoader.h"
+
+namespace engine {
+
+// The shared store of loaded images, keyed by full path. Used from the engine thread only.
+class TextureCache final {
+public:
+    static TextureCache& getInstance();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Installs the backend's loader (null restores the header-only default). Cached textures are
+    // dropped so that later loads go through the new loader; textures in use stay alive.
+    void setLoader(std::unique_ptr<TextureLoader> loader);
+
+    // The texture of `path` (an asset path or a full path), loaded on first use. Null when the
+    // file is missing or is not an image; logged once per file. Failures are not remembered, so
+    // a file that appears later (a downloaded icon) loads then.
+    Texture* addImage(const std::string& path);
+    // Registers a texture made elsewhere under `key`.
+    void addTexture(Texture* texture, const std::string& key);
+    [[nodiscard]] Texture* textureForKey(const std::string& path) const;
+
+    // Drops the textures nobody but the cache holds.
+    void removeUnusedTextures();
+    void removeTexture(const Texture* texture);
+    void removeTextureForKey(const std::string& path);
+    void removeAllTextures();
+    [[nodiscard]] std::size_t getTextureCount() const { return m_textures.size(); }
+
+private:
+    TextureCache();
+    ~TextureCache();
+
+    [[nodiscard]] static std::string keyFor(const std::string& path);
+
+    std::unique_ptr<TextureLoader> m_loader;
+    std::unordered_map<std::string, RefPtr<Texture>> m_textures;
+};
+
+}  // namespace engine
