@@ -34,20 +34,43 @@ private:
     int m_tag = kInvalidTag;
 };
 
-// An action with a known duration in seconds (0 for instant actions).
+// An action with a known duration in seconds (0 for instant actions). Durations and elapsed times
+// are kept in double so that the parts of a sequence add up exactly to frame boundaries.
 class FiniteTimeAction : public Action {
 public:
-    [[nodiscard]] float getDuration() const { return m_duration; }
-    void setDuration(float duration) { m_duration = duration; }
+    // A part whose end lies within this much of the current time counts as finished, so that a
+    // 0.5 s wait ends on exactly the 30th frame of 1/60 s.
+    static constexpr double kTimeSlack = 1e-6;
+
+    [[nodiscard]] double getDuration() const { return m_duration; }
+    void setDuration(double duration) { m_duration = duration; }
     // The action that undoes this one, fresh and autoreleased; nullptr where none exists.
     [[nodiscard]] virtual FiniteTimeAction* reverse() const { return nullptr; }
     [[nodiscard]] FiniteTimeAction* clone() const override = 0;
 
+    // Brings a started action to its state `seconds` after its start. Composite actions drive
+    // their parts through this, leaves map it to a progress between 0 and 1.
+    virtual void seek(double seconds) { update(progressAt(seconds)); }
+    [[nodiscard]] float progressAt(double seconds) const {
+        if (seconds + kTimeSlack >= m_duration) {
+            return 1.0f;
+        }
+        return seconds <= 0.0 ? 0.0f : static_cast<float>(seconds / m_duration);
+    }
+
 protected:
     FiniteTimeAction() = default;
+    explicit FiniteTimeAction(double duration) : m_duration(duration) {}
 
 private:
-    float m_duration = 0.0f;
+    double m_duration = 0.0;
 };
+
+// Hands a freshly made action to the autorelease pool, the create() convention of every action.
+template <typename T>
+T* autoreleased(T* action) {
+    action->autorelease();
+    return action;
+}
 
 }  // namespace engine
