@@ -37,7 +37,8 @@ struct CurlString {
 // not an absolute URL at all.
 std::string schemeOf(const std::string& url) {
     const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    if (!parsed ||
+        curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return {};
     }
     CurlString scheme;
@@ -80,9 +81,13 @@ HttpClient& HttpClient::getInstance() {
     return instance;
 }
 
-HttpClient::HttpClient() { initialiseCurlOnce(); }
+HttpClient::HttpClient() {
+    initialiseCurlOnce();
+}
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+}
 
 void HttpClient::setConnectTimeout(std::chrono::milliseconds timeout) {
     m_connectTimeout = std::max(timeout, std::chrono::milliseconds{1});
@@ -92,7 +97,9 @@ void HttpClient::setTimeout(std::chrono::milliseconds timeout) {
     m_timeout = std::max(timeout, std::chrono::milliseconds{1});
 }
 
-void HttpClient::setMaxResponseSize(std::size_t bytes) { m_maxResponseSize = bytes; }
+void HttpClient::setMaxResponseSize(std::size_t bytes) {
+    m_maxResponseSize = bytes;
+}
 
 void HttpClient::send(HttpRequest request, Callback onComplete) {
     if (!m_worker.joinable()) {
@@ -193,9 +200,10 @@ std::optional<HttpResponse> HttpClient::perform(const Job& job) {
     const std::string scheme = schemeOf(request.url);
     if (scheme != "http" && scheme != "https") {
         // Refused before libcurl sees it: file:// and friends never touch the file system.
-        log("HttpClient: refused \"%s\" (tag \"%s\"): only http and https URLs are fetched", request.url.c_str(),
-            request.tag.c_str());
-        return failure(request, scheme.empty() ? "not an absolute URL" : "unsupported URL scheme \"" + scheme + "\"");
+        log("HttpClient: refused \"%s\" (tag \"%s\"): only http and https URLs are fetched",
+            request.url.c_str(), request.tag.c_str());
+        return failure(request,
+                       scheme.empty() ? "not an absolute URL" : "unsupported URL scheme \"" + scheme + "\"");
     }
 
     // Declared before the handle, which writes into both until it is cleaned up.

@@ -32,7 +32,7 @@ namespace engine {
 // Only http and https are spoken, also across redirects; any other URL fails without being
 // opened. Bodies larger than maxResponseSize() fail the request.
 class HttpClient final {
-public:
+  public:
     using Callback = std::function<void(const HttpResponse&)>;
 
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
@@ -72,7 +72,7 @@ public:
     [[nodiscard]] std::chrono::milliseconds timeout() const { return m_timeout; }
     [[nodiscard]] std::size_t maxResponseSize() const { return m_maxResponseSize; }
 
-private:
+  private:
     struct Job {
         std::uint64_t id;
         HttpRequest request;

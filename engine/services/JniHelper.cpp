@@ -26,7 +26,7 @@ JniState& state() {
 // Detaches a thread that getEnv() attached when that thread ends; a thread that exits while
 // attached keeps the VM from shutting down.
 class ThreadDetacher {
-public:
+  public:
     void attachedTo(JavaVM* vm) { m_vm = vm; }
     ~ThreadDetacher() {
         if (m_vm) {
@@ -34,7 +34,7 @@ public:
         }
     }
 
-private:
+  private:
     JavaVM* m_vm = nullptr;
 };
 
@@ -79,9 +79,13 @@ jclass resolveClass(JNIEnv* env, const char* classPath) {
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { state().vm = vm; }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    state().vm = vm;
+}
 
-JavaVM* JniHelper::getJavaVM() { return state().vm; }
+JavaVM* JniHelper::getJavaVM() {
+    return state().vm;
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = state().vm;

@@ -24,7 +24,7 @@ struct JniMethodInfo {
 // Local references a caller creates (strings passed as arguments, returned objects) remain the
 // caller's to delete. Safe to call from any thread.
 class JniHelper final {
-public:
+  public:
     JniHelper() = delete;
 
     // Called from JNI_OnLoad; nullptr forgets the VM (and must follow clearClassCache()).

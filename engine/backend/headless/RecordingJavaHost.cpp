@@ -1,5 +1,6 @@
 #include "engine/backend/headless/RecordingJavaHost.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -64,17 +65,19 @@ template <std::size_t Slot>
 using AnyFunction = void (*)();
 static_assert(sizeof(AnyFunction) == sizeof(void*));
 constexpr std::size_t kEnvSlots = sizeof(JNINativeInterface_) / sizeof(void*);
+static_assert(kEnvSlots * sizeof(void*) == sizeof(JNINativeInterface_));
+
+template <std::size_t... Slot>
+constexpr std::array<AnyFunction, sizeof...(Slot)> makeStubs(std::index_sequence<Slot...>) {
+    return {&unprovidedEnvSlot<Slot>...};
+}
 
 // Points every slot of the table at its own aborting stub; the provided functions are set by
 // name afterwards, so the compiler checks their types.
-template <std::size_t... Slot>
-void fillWithStubs(JNINativeInterface_& table, std::index_sequence<Slot...>) {
-    auto* bytes = reinterpret_cast<unsigned char*>(&table);
-    ((void)[bytes] {
-        const AnyFunction stub = &unprovidedEnvSlot<Slot>;
-        std::memcpy(bytes + Slot * sizeof(void*), &stub, sizeof stub);
-    }(),
-     ...);
+void fillWithStubs(JNINativeInterface_& table) {
+    static constexpr std::array<AnyFunction, kEnvSlots> stubs =
+        makeStubs(std::make_index_sequence<kEnvSlots>{});
+    std::memcpy(&table, stubs.data(), sizeof table);
 }
 
 // Length of the field descriptor starting at `pos`, or 0 when there is none.
@@ -128,15 +131,33 @@ std::vector<jvalue> readArguments(const std::vector<std::string>& parameters, va
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         jvalue& value = values[i];
         switch (parameters[i].front()) {
-            case 'Z': value.z = static_cast<jboolean>(va_arg(args, int)); break;
-            case 'B': value.b = static_cast<jbyte>(va_arg(args, int)); break;
-            case 'C': value.c = static_cast<jchar>(va_arg(args, int)); break;
-            case 'S': value.s = static_cast<jshort>(va_arg(args, int)); break;
-            case 'I': value.i = va_arg(args, jint); break;
-            case 'J': value.j = va_arg(args, jlong); break;
-            case 'F': value.f = static_cast<jfloat>(va_arg(args, double)); break;
-            case 'D': value.d = va_arg(args, double); break;
-            default: value.l = va_arg(args, jobject); break;
+            case 'Z':
+                value.z = static_cast<jboolean>(va_arg(args, int));
+                break;
+            case 'B':
+                value.b = static_cast<jbyte>(va_arg(args, int));
+                break;
+            case 'C':
+                value.c = static_cast<jchar>(va_arg(args, int));
+                break;
+            case 'S':
+                value.s = static_cast<jshort>(va_arg(args, int));
+                break;
+            case 'I':
+                value.i = va_arg(args, jint);
+                break;
+            case 'J':
+                value.j = va_arg(args, jlong);
+                break;
+            case 'F':
+                value.f = static_cast<jfloat>(va_arg(args, double));
+                break;
+            case 'D':
+                value.d = va_arg(args, double);
+                break;
+            default:
+                value.l = va_arg(args, jobject);
+                break;
         }
     }
     return values;
@@ -145,7 +166,7 @@ std::vector<jvalue> readArguments(const std::vector<std::string>& parameters, va
 }  // namespace
 
 class RecordingJavaHost::Impl {
-public:
+  public:
     // Standard-layout wrappers: a JNIEnv* or JavaVM* handed out is the address of the first
     // member, so the host is found again from it.
     struct ThreadEnv {
@@ -202,12 +223,18 @@ public:
     }
     JavaValue decode(const std::string& parameter, const jvalue& value, const MethodData& method) {
         switch (parameter.front()) {
-            case 'Z': return value.z != JNI_FALSE;
-            case 'B': return jint{value.b};
-            case 'C': return jint{value.c};
-            case 'S': return jint{value.s};
-            case 'I': return value.i;
-            default: break;
+            case 'Z':
+                return value.z != JNI_FALSE;
+            case 'B':
+                return jint{value.b};
+            case 'C':
+                return jint{value.c};
+            case 'S':
+                return jint{value.s};
+            case 'I':
+                return value.i;
+            default:
+                break;
         }
         if (parameter == kStringDescriptor) {
             if (!value.l) {
@@ -225,8 +252,8 @@ public:
         }
         const auto it = references.find(reference);
         if (it == references.end() || it->second.global != global) {
-            misuse(std::string(function) + " given a reference that is not a live " + (global ? "global" : "local") +
-                   " reference");
+            misuse(std::string(function) + " given a reference that is not a live " +
+                   (global ? "global" : "local") + " reference");
             return;
         }
         references.erase(it);
@@ -240,8 +267,10 @@ public:
         return count;
     }
 
-    jboolean call(JNIEnv* env, jclass cls, jmethodID id, char returnType, const jvalue* args, const char* function);
-    jboolean callV(JNIEnv* env, jclass cls, jmethodID id, char returnType, va_list args, const char* function);
+    jboolean call(JNIEnv* env, jclass cls, jmethodID id, char returnType, const jvalue* args,
+                  const char* function);
+    jboolean callV(JNIEnv* env, jclass cls, jmethodID id, char returnType, va_list args,
+                   const char* function);
 
     mutable std::mutex mutex;
     JNINativeInterface_ envFunctions{};
@@ -265,8 +294,8 @@ public:
     std::size_t detached = 0;
 };
 
-jboolean RecordingJavaHost::Impl::call(JNIEnv* env, jclass cls, jmethodID id, char returnType, const jvalue* args,
-                                       const char* function) {
+jboolean RecordingJavaHost::Impl::call(JNIEnv* env, jclass cls, jmethodID id, char returnType,
+                                       const jvalue* args, const char* function) {
     JavaHostRequest request;
     Handler handler;
     MethodData* method = nullptr;
@@ -476,8 +505,10 @@ bool isSupportedVersion(jint version) {
         case JNI_VERSION_1_6:
         case JNI_VERSION_1_8:
         case JNI_VERSION_9:
-        case JNI_VERSION_10: return true;
-        default: return false;
+        case JNI_VERSION_10:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -531,7 +562,7 @@ jint JNICALL detachCurrentThread(JavaVM* vm) {
 }  // namespace
 
 RecordingJavaHost::Impl::Impl() {
-    fillWithStubs(envFunctions, std::make_index_sequence<kEnvSlots>{});
+    fillWithStubs(envFunctions);
     envFunctions.reserved0 = nullptr;
     envFunctions.reserved1 = nullptr;
     envFunctions.reserved2 = nullptr;
@@ -583,7 +614,9 @@ RecordingJavaHost::RecordingJavaHost() : m_impl(std::make_unique<Impl>()) {}
 
 RecordingJavaHost::~RecordingJavaHost() = default;
 
-JavaVM* RecordingJavaHost::vm() { return &m_impl->vmBox.vm; }
+JavaVM* RecordingJavaHost::vm() {
+    return &m_impl->vmBox.vm;
+}
 
 JNIEnv* RecordingJavaHost::env() {
     const std::lock_guard lock(m_impl->mutex);

@@ -42,14 +42,15 @@ struct JavaHostRequest {
 // never handed out) are collected in misuses() instead, so a test can assert that there were
 // none. Local references and UTF chars are counted so a test can assert that none leak.
 //
-// The thread that creates the host is attached; other threads attach through the VM.
+// The thread that creates the host is attached; other threads attach through the VM and must
+// have ended (or detached) before the host is destroyed.
 class RecordingJavaHost final {
-public:
+  public:
     using Handler = std::function<void(const JavaHostRequest&)>;
 
     // A registered static method; configure it right after registering it.
     class StaticMethod {
-    public:
+      public:
         // The value a boolean method returns (false until set).
         StaticMethod& returns(bool value);
         // Runs after each call has been recorded, on the calling thread, with no lock held: it
@@ -59,7 +60,7 @@ public:
         // The host's record of the method; opaque outside the host.
         struct Data;
 
-    private:
+      private:
         friend class RecordingJavaHost;
         explicit StaticMethod(Data* data) : m_data(data) {}
         Data* m_data;
@@ -96,7 +97,7 @@ public:
 
     class Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -20,7 +20,7 @@ using winter::test::Route;
 constexpr std::chrono::seconds kPatience{20};
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     // Runs frames until `count` handlers have run (or the client stalls).
     std::vector<HttpResponse> collect(std::size_t count) {
         while (m_received.size() < count && client.waitForResponse(kPatience)) {
@@ -41,12 +41,13 @@ protected:
     HttpClient client;
     LogCapture logs;
 
-private:
+  private:
     std::vector<HttpResponse> m_received;
 };
 
 TEST_F(HttpClientTest, CatalogueRequestDeliversStatusBodyTagAndUrl) {
-    server.route("/goods/goodsinfo?platform=2", Route::ok(R"({"code":"0"})").withHeader("Content-Type", "application/json"));
+    server.route("/goods/goodsinfo?platform=2",
+                 Route::ok(R"({"code":"0"})").withHeader("Content-Type", "application/json"));
 
     const HttpResponse response = fetch(server.url("/goods/goodsinfo?platform=2"), "List");
 
@@ -77,23 +78,17 @@ const std::string kOversizedBody(4 * kCap, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Answers, HttpAnswerTest,
     ::testing::Values(
-        AnswerCase{"NotFoundKeepsItsBody", Route::status(404, "no such icon"), false, 404, "no such icon", "HTTP status 404"},
+        AnswerCase{"NotFoundKeepsItsBody", Route::status(404, "no such icon"), false, 404, "no such icon",
+                   "HTTP status 404"},
         AnswerCase{"ServerErrorFails", Route::status(500, "boom"), false, 500, "boom", "HTTP status 500"},
         AnswerCase{"BodyOfExactlyTheCapSucceeds", Route::ok(kCapBody), true, 200, kCapBody, ""},
-        AnswerCase{"OversizedAnnouncedBodyFails", Route::ok(kOversizedBody), false, 200, "", "larger than 1024 bytes"},
-        AnswerCase{"OversizedUnannouncedBodyFails",
-                   Route::ok(kOversizedBody).withoutLength(),
-                   false,
-                   200,
-                   "",
+        AnswerCase{"OversizedAnnouncedBodyFails", Route::ok(kOversizedBody), false, 200, "",
+                   "larger than 1024 bytes"},
+        AnswerCase{"OversizedUnannouncedBodyFails", Route::ok(kOversizedBody).withoutLength(), false, 200, "",
                    "larger than 1024 bytes"},
         AnswerCase{"CutOffBodyFailsWithoutData", Route::ok("partial").cutOff(100), false, 200, "", ""},
         AnswerCase{"RedirectToHttpIsFollowed", Route::redirect("/target"), true, 200, "arrived", ""},
-        AnswerCase{"RedirectToFileIsRefused",
-                   Route::redirect("file:///etc/hostname"),
-                   false,
-                   302,
-                   "",
+        AnswerCase{"RedirectToFileIsRefused", Route::redirect("file:///etc/hostname"), false, 302, "",
                    "file"}),
     [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
 
@@ -129,6 +124,27 @@ TEST_F(HttpClientTest, SilentServerTimesOut) {
     EXPECT_NE(response.error.find("timed out"), std::string::npos) << response.error;
 }
 
+TEST_F(HttpClientTest, UnansweredConnectionHitsTheConnectTimeout) {
+    const winter::test::StalledListener stalled;
+    client.setConnectTimeout(std::chrono::milliseconds{200});
+    client.setTimeout(std::chrono::seconds{10});
+
+    const HttpResponse response = fetch(stalled.url());
+
+    EXPECT_FALSE(response.succeeded);
+    EXPECT_EQ(response.responseCode, 0);
+    EXPECT_NE(response.error.find("Failed to connect"), std::string::npos) << response.error;
+}
+
+TEST_F(HttpClientTest, SchemeIsMatchedWithoutRegardToCase) {
+    server.route("/ping", Route::ok("pong"));
+
+    const HttpResponse response = fetch("HTTP" + server.url("/ping").substr(4));
+
+    EXPECT_TRUE(response.succeeded) << response.error;
+    EXPECT_EQ(response.body, "pong");
+}
+
 TEST_F(HttpClientTest, TimeoutsBelowOneMillisecondAreRaised) {
     client.setTimeout(std::chrono::milliseconds{0});
     client.setConnectTimeout(std::chrono::milliseconds{-5});
@@ -140,8 +156,9 @@ TEST_F(HttpClientTest, TimeoutsBelowOneMillisecondAreRaised) {
 class RefusedUrlTest : public HttpClientTest, public ::testing::WithParamInterface<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Urls, RefusedUrlTest,
-                         ::testing::Values("file:///etc/hostname", "FILE:///etc/hostname", "ftp://127.0.0.1:{port}/x",
-                                           "dict://127.0.0.1:{port}/x", "127.0.0.1:{port}/x", "not a url"));
+                         ::testing::Values("file:///etc/hostname", "FILE:///etc/hostname",
+                                           "ftp://127.0.0.1:{port}/x", "dict://127.0.0.1:{port}/x",
+                                           "127.0.0.1:{port}/x", "not a url"));
 
 TEST_P(RefusedUrlTest, FailsWithoutOpeningAnything) {
     std::string url = GetParam();
@@ -239,8 +256,10 @@ TEST_F(HttpClientTest, ShutdownAbortsTheTransferAndDropsPendingHandlers) {
     server.route("/after", Route::ok("after"));
     int handlersRun = 0;
     auto witness = std::make_shared<int>(0);
-    client.send({server.url("/silent"), "stuck"}, [&handlersRun, witness](const HttpResponse&) { ++handlersRun; });
-    client.send({server.url("/after"), "queued"}, [&handlersRun, witness](const HttpResponse&) { ++handlersRun; });
+    client.send({server.url("/silent"), "stuck"},
+                [&handlersRun, witness](const HttpResponse&) { ++handlersRun; });
+    client.send({server.url("/after"), "queued"},
+                [&handlersRun, witness](const HttpResponse&) { ++handlersRun; });
     while (server.requestedPaths().empty()) {
         std::this_thread::yield();  // the stuck transfer is under way
     }
@@ -263,7 +282,8 @@ TEST(HttpClientInstance, SharedClientFetchesAndShutsDown) {
     HttpClient& client = HttpClient::getInstance();
     EXPECT_EQ(&client, &HttpClient::getInstance());
     std::string body;
-    client.send({server.url("/ping"), "ping"}, [&body](const HttpResponse& response) { body = response.body; });
+    client.send({server.url("/ping"), "ping"},
+                [&body](const HttpResponse& response) { body = response.body; });
 
     ASSERT_TRUE(client.waitForResponse(kPatience));
     client.dispatchResponses();

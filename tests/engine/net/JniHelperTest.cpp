@@ -17,7 +17,7 @@ constexpr const char* kActivity = "com/zelkoria/english/winter/QuobiGameActivity
 constexpr const char* kRecorder = "com/zelkoria/english/winter/RecordManager";
 
 class JniHelperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { JniHelper::setJavaVM(host.vm()); }
     void TearDown() override {
         JniHelper::clearClassCache();
@@ -71,11 +71,12 @@ struct MissingCase {
 
 class JniMissingMethodTest : public JniHelperTest, public ::testing::WithParamInterface<MissingCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Lookups, JniMissingMethodTest,
-                         ::testing::Values(MissingCase{"UnknownMethod", kActivity, "sendMSG_Nothing", "()V"},
-                                           MissingCase{"WrongSignature", kActivity, "sendMSG_UmengAnalytics", "(I)V"},
-                                           MissingCase{"UnknownClass", "com/example/Missing", "play", "()V"}),
-                         [](const ::testing::TestParamInfo<MissingCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, JniMissingMethodTest,
+    ::testing::Values(MissingCase{"UnknownMethod", kActivity, "sendMSG_Nothing", "()V"},
+                      MissingCase{"WrongSignature", kActivity, "sendMSG_UmengAnalytics", "(I)V"},
+                      MissingCase{"UnknownClass", "com/example/Missing", "play", "()V"}),
+    [](const ::testing::TestParamInfo<MissingCase>& param) { return std::string(param.param.name); });
 
 TEST_P(JniMissingMethodTest, FailsQuietlyWithTheExceptionCleared) {
     const MissingCase& missing = GetParam();
@@ -98,7 +99,8 @@ TEST_F(JniHelperTest, ArgumentsAreRecordedByTypeForEveryCallForm) {
     host.addStaticMethod(kActivity, "flag", "(ZLjava/lang/String;)V");
     JniMethodInfo analytics;
     JniMethodInfo flag;
-    ASSERT_TRUE(JniHelper::getStaticMethodInfo(analytics, kActivity, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V"));
+    ASSERT_TRUE(JniHelper::getStaticMethodInfo(analytics, kActivity, "sendMSG_UmengAnalytics",
+                                               "(Ljava/lang/String;I)V"));
     ASSERT_TRUE(JniHelper::getStaticMethodInfo(flag, kActivity, "flag", "(ZLjava/lang/String;)V"));
     JNIEnv* env = analytics.env;
     jstring page = env->NewStringUTF("ZWMainScene");
@@ -142,13 +144,14 @@ TEST_F(JniHelperTest, BooleanMethodReturnsTheHostsAnswer) {
 TEST_F(JniHelperTest, HandlerRepliesThroughNativeCodeThatCallsTheHostAgain) {
     std::string playedPath;
     host.addStaticMethod(kRecorder, "startRecord", "()V");
-    host.addStaticMethod(kRecorder, "play", "(Ljava/lang/String;)V").onCall([&](const JavaHostRequest& request) {
-        playedPath = std::get<std::string>(request.arguments.at(0));
-        // What the playback-finished callback leads to: the next request of the follow-read round.
-        JniMethodInfo info;
-        ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, kRecorder, "startRecord", "()V"));
-        info.env->CallStaticVoidMethod(info.classID, info.methodID);
-    });
+    host.addStaticMethod(kRecorder, "play", "(Ljava/lang/String;)V")
+        .onCall([&](const JavaHostRequest& request) {
+            playedPath = std::get<std::string>(request.arguments.at(0));
+            // What the playback-finished callback leads to: the next request of the follow-read round.
+            JniMethodInfo info;
+            ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, kRecorder, "startRecord", "()V"));
+            info.env->CallStaticVoidMethod(info.classID, info.methodID);
+        });
 
     ASSERT_TRUE(sendString(kRecorder, "play", "/data/tempoutputwavfile.wav"));
 

@@ -17,12 +17,18 @@ constexpr int kRequestReadTimeoutMs = 5000;
 
 const char* reasonPhrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -73,24 +79,36 @@ std::string responseHead(const Route& answer) {
     return head + "\r\n";
 }
 
-}  // namespace
-
-LoopbackHttpServer::LoopbackHttpServer() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A socket listening on 127.0.0.1 and an ephemeral port; throws when that fails.
+int listenOnLoopback(int backlog, std::uint16_t& port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
     socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, backlog) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("could not listen on the loopback interface");
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+std::string loopbackUrl(std::uint16_t port) {
+    return "http://127.0.0.1:" + std::to_string(port);
+}
+
+}  // namespace
+
+LoopbackHttpServer::LoopbackHttpServer() {
+    m_listener = listenOnLoopback(16, m_port);
     std::array<int, 2> wake{};
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(wake.data(), O_CLOEXEC) != 0) {
+    if (::pipe2(wake.data(), O_CLOEXEC) != 0) {
         throw std::runtime_error("loopback HTTP server could not start");
     }
     m_wakeRead = wake[0];
     m_wakeWrite = wake[1];
-    m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { serve(); });
 }
 
@@ -112,7 +130,7 @@ void LoopbackHttpServer::route(const std::string& path, Route answer) {
 }
 
 std::string LoopbackHttpServer::url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+    return loopbackUrl(m_port) + std::string(path);
 }
 
 std::vector<std::string> LoopbackHttpServer::requestedPaths() const {
@@ -161,6 +179,31 @@ void LoopbackHttpServer::handle(int client) {
     sendAll(client, responseHead(answer));
     sendAll(client, answer.body);
     ::close(client);
+}
+
+StalledListener::StalledListener() {
+    constexpr int kFillers = 4;  // more than a backlog of 0 admits
+    m_listener = listenOnLoopback(0, m_port);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(m_port);
+    for (int i = 0; i < kFillers; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_fillers.push_back(filler);
+    }
+}
+
+StalledListener::~StalledListener() {
+    for (const int filler : m_fillers) {
+        ::close(filler);
+    }
+    ::close(m_listener);
+}
+
+std::string StalledListener::url() const {
+    return loopbackUrl(m_port) + "/";
 }
 
 }  // namespace winter::test

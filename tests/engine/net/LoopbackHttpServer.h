@@ -21,7 +21,9 @@ struct Route {
         route.body = std::move(body);
         return route;
     }
-    static Route redirect(std::string location) { return status(302).withHeader("Location", std::move(location)); }
+    static Route redirect(std::string location) {
+        return status(302).withHeader("Location", std::move(location));
+    }
     // Reads the request and never answers; the connection stays open until the server stops.
     static Route silent() {
         Route route;
@@ -57,7 +59,7 @@ struct Route {
 // A one-thread HTTP/1.1 server on 127.0.0.1 and an ephemeral port, for tests. Every answer
 // closes its connection. Unknown paths get 404.
 class LoopbackHttpServer {
-public:
+  public:
     LoopbackHttpServer();
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -71,7 +73,7 @@ public:
     [[nodiscard]] std::vector<std::string> requestedPaths() const;
     [[nodiscard]] std::size_t connectionsAccepted() const;
 
-private:
+  private:
     void serve();
     void handle(int client);
 
@@ -86,6 +88,23 @@ private:
     std::vector<std::string> m_requested;
     std::size_t m_connections = 0;
     std::thread m_thread;
+};
+
+// A loopback listener that never accepts and whose accept queue is already full, so a new
+// connection hangs in the TCP handshake: the way to meet a connect timeout without a network.
+class StalledListener {
+  public:
+    StalledListener();
+    ~StalledListener();
+    StalledListener(const StalledListener&) = delete;
+    StalledListener& operator=(const StalledListener&) = delete;
+
+    [[nodiscard]] std::string url() const;
+
+  private:
+    int m_listener = -1;
+    std::vector<int> m_fillers;
+    std::uint16_t m_port = 0;
 };
 
 }  // namespace winter::test
