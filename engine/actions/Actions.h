@@ -2,6 +2,7 @@
 
 // Every action in one include, for screens that build timelines.
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/FadeActions.h"
