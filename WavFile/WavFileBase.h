@@ -34,4 +34,9 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // int limit however large a caller's request is.
 inline constexpr int kMaxBlockValues = 1 << 20;
 
+// For files the reader or writer opens itself: with no stdio buffer in between, each block of sample
+// data moves between the file and the caller's or the conversion buffer in one system call, copied once.
+// The price, a system call per read or write, only shows with blocks of a few values.
+inline void useUnbufferedIo(std::FILE* stream) { std::setvbuf(stream, nullptr, _IONBF, 0); }
+
 }  // namespace wavfile_detail

@@ -51,11 +51,16 @@ void bytesToFloat(const unsigned char* in, float* out, int count) {
     }
 }
 
+// Staged through a small typed array, so that the conversion loop vectorises.
 void shortsToFloat(const unsigned char* in, float* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        std::int16_t s;
-        std::memcpy(&s, in + 2 * i, 2);
-        out[i] = static_cast<float>(s) * 0x1p-15f;
+    constexpr int kStage = 256;
+    std::int16_t stage[kStage];
+    for (int base = 0; base < count; base += kStage) {
+        const int n = std::min(kStage, count - base);
+        std::memcpy(stage, in + 2 * base, static_cast<std::size_t>(n) * 2);
+        for (int i = 0; i < n; ++i) {
+            out[base + i] = static_cast<float>(stage[i]) * 0x1p-15f;
+        }
     }
 }
 
@@ -84,6 +89,7 @@ WavInFile::WavInFile(const char* fileName) {
         throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
                                  "\" for reading.");
     }
+    wavfile_detail::useUnbufferedIo(file.get());
     init();
 }
 

@@ -38,10 +38,16 @@ void floatToBytes(const float* in, unsigned char* out, int count) {
     }
 }
 
+// Staged through a small typed array, so that the conversion loop vectorises.
 void floatToShorts(const float* in, unsigned char* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        const auto s = static_cast<std::int16_t>(limit(in[i] * 32768.0f, -32768.0f, 32767.0f, 0.0f));
-        std::memcpy(out + 2 * i, &s, 2);
+    constexpr int kStage = 256;
+    std::int16_t stage[kStage];
+    for (int base = 0; base < count; base += kStage) {
+        const int n = std::min(kStage, count - base);
+        for (int i = 0; i < n; ++i) {
+            stage[i] = static_cast<std::int16_t>(limit(in[base + i] * 32768.0f, -32768.0f, 32767.0f, 0.0f));
+        }
+        std::memcpy(out + 2 * base, stage, static_cast<std::size_t>(n) * 2);
     }
 }
 
@@ -79,6 +85,7 @@ WavOutFile::WavOutFile(const char* fileName, int sampleRate, int bits, int chann
         throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
                                  "\" for writing.");
     }
+    wavfile_detail::useUnbufferedIo(file.get());
     headerStart = 0;
     fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits), static_cast<unsigned>(channels));
     writeHeader();

@@ -27,7 +27,9 @@ TEST(FuzzCorpus, EveryInputParsesOrIsRejectedCleanly) {
     int parsed = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        parsed += wavfuzz::exerciseStream(std::fopen(file.c_str(), "rb")) ? 1 : 0;
+        const bool byName = wavfuzz::exerciseFile(file.c_str());
+        EXPECT_EQ(wavfuzz::exerciseStream(std::fopen(file.c_str(), "rb")), byName);
+        parsed += byName ? 1 : 0;
     }
     // The corpus holds both kinds, so both paths stay covered.
     EXPECT_GT(parsed, 0);

@@ -27,6 +27,13 @@ void drain(WavInFile& reader) {
     reader.rewind();
 }
 
+void exerciseReader(WavInFile& reader) {
+    static_cast<void>(reader.getNumSamples() + reader.getLengthMS() + reader.getBytesPerSample());
+    drain<unsigned char>(reader);
+    drain<short>(reader);
+    drain<float>(reader);
+}
+
 }  // namespace
 
 bool exerciseStream(std::FILE* stream) {
@@ -40,10 +47,18 @@ bool exerciseStream(std::FILE* stream) {
         std::fclose(stream);
         return false;
     }
-    static_cast<void>(reader->getNumSamples() + reader->getLengthMS() + reader->getBytesPerSample());
-    drain<unsigned char>(*reader);
-    drain<short>(*reader);
-    drain<float>(*reader);
+    exerciseReader(*reader);
+    return true;
+}
+
+bool exerciseFile(const char* path) {
+    std::unique_ptr<WavInFile> reader;
+    try {
+        reader = std::make_unique<WavInFile>(path);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    exerciseReader(*reader);
     return true;
 }
 

@@ -10,5 +10,7 @@ namespace wavfuzz {
 // Takes the stream in all cases and closes it.
 bool exerciseStream(std::FILE* stream);
 bool exerciseBytes(const unsigned char* data, std::size_t size);
+// Opens the file by name, as the reader does for its own files.
+bool exerciseFile(const char* path);
 
 }  // namespace wavfuzz
