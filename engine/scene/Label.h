@@ -11,7 +11,7 @@ namespace engine {
 // One or more lines of text in a font, size and colour. Its content size is what the installed
 // text renderer measures; the text is drawn as one quad tinted by the label's colour.
 class Label : public Node {
-public:
+  public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
 
     using Node::init;
@@ -28,10 +28,10 @@ public:
 
     Label() = default;
 
-protected:
+  protected:
     ~Label() override;
 
-private:
+  private:
     // Measures again and forgets the drawn text, after any change of text, font or size.
     void textChanged();
 

@@ -11,7 +11,7 @@ namespace engine {
 // An offscreen picture the drawing backend provides. Its renderer draws design space stretched
 // over the picture, as the window's does; beginFrame() clears it to transparent.
 class RenderTarget {
-public:
+  public:
     virtual ~RenderTarget() = default;
     [[nodiscard]] virtual Renderer& renderer() = 0;
     // The picture as PNG file bytes; nullopt when it cannot be read back or encoded.
@@ -20,7 +20,7 @@ public:
 
 // Makes render targets; installed by the drawing backend at start-up.
 class RenderTargetFactory {
-public:
+  public:
     virtual ~RenderTargetFactory() = default;
     // Null when the backend cannot make a target of that size.
     [[nodiscard]] virtual std::unique_ptr<RenderTarget> create(int pixelsWide, int pixelsHigh) = 0;

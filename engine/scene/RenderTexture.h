@@ -12,7 +12,7 @@ namespace engine {
 // no picture: drawing into it does nothing and saving fails (logged). It does not draw itself
 // on screen.
 class RenderTexture : public Node {
-public:
+  public:
     static RenderTexture* create(int pixelsWide, int pixelsHigh);
 
     using Node::init;
@@ -39,10 +39,10 @@ public:
 
     RenderTexture() = default;
 
-protected:
+  protected:
     ~RenderTexture() override;
 
-private:
+  private:
     std::unique_ptr<RenderTarget> m_target;  // null without a drawing backend
     int m_pixelsWide = 0;
     int m_pixelsHigh = 0;

@@ -21,7 +21,9 @@ Rect wholeTexture(const Texture& texture) {
 
 Sprite::~Sprite() = default;
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& imageFile) {
     return createWith([&](Sprite& s) { s.initWithFile(imageFile); });
@@ -122,12 +124,14 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
            frame->isRotated() == m_rectRotated;
 }
 
-bool Sprite::isEmpty() const { return !m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0; }
+bool Sprite::isEmpty() const {
+    return !m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0;
+}
 
 TexturedQuad Sprite::makeQuad(const AffineTransform& nodeToWorld) const {
     TexturedQuad quad;
     quad.texture = m_texture.get();
-    quad.source = m_rectRotated ? Rect(m_rect.origin.x, m_rect.origin.y, m_rect.size.height, m_rect.size.width) : m_rect;
+    quad.source = SpriteFrame::textureRegion(m_rect, m_rectRotated);
     quad.sourceRotated = m_rectRotated;
     quad.size = getContentSize();
     quad.transform = nodeToWorld;

@@ -15,7 +15,7 @@ namespace engine {
 // original) size. A sprite whose image or frame is missing stays in the tree empty: size 0,
 // nothing drawn; the texture or frame cache has logged the missing name.
 class Sprite : public Node {
-public:
+  public:
     // An empty sprite (no texture yet).
     static Sprite* create();
     // The whole image file (a relative asset path or a full path), through the texture cache.
@@ -65,10 +65,10 @@ public:
 
     Sprite() = default;
 
-protected:
+  protected:
     ~Sprite() override;
 
-private:
+  private:
     RefPtr<Texture> m_texture;
     Rect m_rect;
     bool m_rectRotated = false;

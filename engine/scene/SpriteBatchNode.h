@@ -12,7 +12,7 @@ namespace engine {
 // A parent for sprites that share one texture. It keeps that texture loaded for as long as it
 // lives, even with no children (which is how screens hold their sheets), and draws nothing itself.
 class SpriteBatchNode : public Node {
-public:
+  public:
     static constexpr std::size_t kDefaultCapacity = 29;
 
     // A missing image gives a batch node without a texture (logged by the texture cache).
@@ -32,10 +32,10 @@ public:
 
     SpriteBatchNode() = default;
 
-protected:
+  protected:
     ~SpriteBatchNode() override;
 
-private:
+  private:
     RefPtr<Texture> m_texture;
     std::size_t m_capacity = kDefaultCapacity;
 };

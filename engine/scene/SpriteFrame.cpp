@@ -18,15 +18,11 @@ RefPtr<SpriteFrame> SpriteFrame::make(Texture* texture, const Rect& rect, bool r
     return RefPtr<SpriteFrame>::adopt(new SpriteFrame(texture, rect, rotated, originalSize));
 }
 
-Rect SpriteFrame::getTextureRegion() const {
-    if (!m_rotated) {
-        return m_rect;
+Rect SpriteFrame::textureRegion(const Rect& rect, bool rotated) {
+    if (!rotated) {
+        return rect;
     }
-    return {m_rect.origin.x, m_rect.origin.y, m_rect.size.height, m_rect.size.width};
-}
-
-bool SpriteFrame::showsSameAs(const SpriteFrame& other) const {
-    return m_texture == other.m_texture.get() && m_rect == other.m_rect && m_rotated == other.m_rotated;
+    return {rect.origin.x, rect.origin.y, rect.size.height, rect.size.width};
 }
 
 }  // namespace engine

@@ -11,24 +11,24 @@ namespace engine {
 // top-left corner; its size is the picture as displayed (upright). A rotated frame is stored
 // turned 90 degrees clockwise, so its pixels occupy (x, y, rect height, rect width) in the texture.
 class SpriteFrame final : public Ref {
-public:
+  public:
     // A zero original size means "the rect's size" (the frame is not trimmed). Autoreleased.
-    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Size originalSize = {});
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false,
+                               Size originalSize = {});
     // The same, owned by the returned handle only: for containers that judge use by reference count.
-    static RefPtr<SpriteFrame> make(Texture* texture, const Rect& rect, bool rotated = false, Size originalSize = {});
+    static RefPtr<SpriteFrame> make(Texture* texture, const Rect& rect, bool rotated = false,
+                                    Size originalSize = {});
 
     [[nodiscard]] Texture* getTexture() const { return m_texture.get(); }
     void setTexture(Texture* texture) { m_texture.reset(texture); }
     [[nodiscard]] const Rect& getRect() const { return m_rect; }
     [[nodiscard]] bool isRotated() const { return m_rotated; }
     // The area the frame's pixels occupy in the texture (the rect with its sides swapped when rotated).
-    [[nodiscard]] Rect getTextureRegion() const;
+    [[nodiscard]] Rect getTextureRegion() const { return textureRegion(m_rect, m_rotated); }
+    [[nodiscard]] static Rect textureRegion(const Rect& rect, bool rotated);
     [[nodiscard]] Size getOriginalSize() const { return m_originalSize; }
 
-    // Same texture, same region, same orientation.
-    [[nodiscard]] bool showsSameAs(const SpriteFrame& other) const;
-
-private:
+  private:
     SpriteFrame(Texture* texture, const Rect& rect, bool rotated, Size originalSize);
 
     RefPtr<Texture> m_texture;  // retained: a frame keeps its sheet's texture loaded

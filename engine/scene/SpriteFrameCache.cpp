@@ -30,7 +30,8 @@ RefPtr<Dictionary> readFrameList(const std::string& plistPath, const std::string
     if (!root || !root->get<Dictionary>("frames")) {
         const std::string why = parsed.error.empty() ? "no \"frames\" dictionary" : parsed.error;
         Log::once("SpriteFrameCache:malformed:" + fullPath,
-                  formatString("SpriteFrameCache: malformed frame list \"%s\": %s", plistPath.c_str(), why.c_str()));
+                  formatString("SpriteFrameCache: malformed frame list \"%s\": %s", plistPath.c_str(),
+                               why.c_str()));
         return nullptr;
     }
     return RefPtr<Dictionary>(root);
@@ -78,7 +79,8 @@ RefPtr<SpriteFrame> makeFrame(const std::string& plistPath, const std::string& n
     }
     // A texture of unknown size (a compressed sheet without a decoding backend) cannot be checked.
     const Size textureSize = texture->getContentSize();
-    if (textureSize != Size() && (region.getMaxX() > textureSize.width || region.getMaxY() > textureSize.height)) {
+    if (textureSize != Size() &&
+        (region.getMaxX() > textureSize.width || region.getMaxY() > textureSize.height)) {
         return reject("its rectangle lies outside the texture");
     }
     return frame;
@@ -140,19 +142,25 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& frameName) c
     return found->second.frame.get();
 }
 
-bool SpriteFrameCache::hasSpriteFrame(const std::string& frameName) const { return m_frames.contains(frameName); }
+bool SpriteFrameCache::hasSpriteFrame(const std::string& frameName) const {
+    return m_frames.contains(frameName);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) {
     const std::string fullPath = FileUtils::getInstance().fullPathForFilename(plistPath);
     std::erase_if(m_frames, [&](const auto& entry) { return entry.second.sourceFile == fullPath; });
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& frameName) { m_frames.erase(frameName); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& frameName) {
+    m_frames.erase(frameName);
+}
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::erase_if(m_frames, [](const auto& entry) { return entry.second.frame->referenceCount() == 1; });
 }
 
-void SpriteFrameCache::removeAllSpriteFrames() { m_frames.clear(); }
+void SpriteFrameCache::removeAllSpriteFrames() {
+    m_frames.clear();
+}
 
 }  // namespace engine

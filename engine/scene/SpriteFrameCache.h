@@ -21,7 +21,7 @@ namespace engine {
 //
 // Missing or malformed lists and frames are content errors: logged once, never fatal.
 class SpriteFrameCache final {
-public:
+  public:
     static SpriteFrameCache& getInstance();
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
@@ -46,7 +46,7 @@ public:
     void removeAllSpriteFrames();
     [[nodiscard]] std::size_t getSpriteFrameCount() const { return m_frames.size(); }
 
-private:
+  private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache() = default;
 

@@ -49,13 +49,16 @@ bool isWide(std::uint32_t c) {
 
 }  // namespace
 
-TextRenderer& TextRenderer::current() { return *installed(); }
+TextRenderer& TextRenderer::current() {
+    return *installed();
+}
 
 void TextRenderer::install(std::unique_ptr<TextRenderer> renderer) {
     installed() = renderer ? std::move(renderer) : std::make_unique<EstimatedTextRenderer>();
 }
 
-Size EstimatedTextRenderer::measure(const std::string& text, const std::string& /*fontName*/, float fontSize) const {
+Size EstimatedTextRenderer::measure(const std::string& text, const std::string& /*fontName*/,
+                                    float fontSize) const {
     if (text.empty()) {
         return {};
     }

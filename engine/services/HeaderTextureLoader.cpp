@@ -6,16 +6,22 @@ namespace engine {
 namespace {
 
 std::uint32_t bigEndian32(std::string_view data, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i]));
+    };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
 std::uint32_t bigEndian16(std::string_view data, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i]));
+    };
     return byte(0) << 8 | byte(1);
 }
 
-unsigned char byteAt(std::string_view data, std::size_t at) { return static_cast<unsigned char>(data[at]); }
+unsigned char byteAt(std::string_view data, std::size_t at) {
+    return static_cast<unsigned char>(data[at]);
+}
 
 // Start-of-frame markers carry the size; C4 (Huffman tables), C8 (reserved) and CC (arithmetic
 // coding conditioning) share the range but are not frames.
@@ -24,7 +30,9 @@ bool isStartOfFrame(unsigned char marker) {
 }
 
 // Markers that stand alone, without a length field.
-bool isStandalone(unsigned char marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
+bool isStandalone(unsigned char marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+}
 
 }  // namespace
 
@@ -87,7 +95,9 @@ std::optional<PixelSize> HeaderTextureLoader::jpegSize(std::string_view data) {
     return std::nullopt;
 }
 
-bool HeaderTextureLoader::isCompressedPvr(std::string_view data) { return data.size() >= 16 && data.substr(0, 4) == "CCZ!"; }
+bool HeaderTextureLoader::isCompressedPvr(std::string_view data) {
+    return data.size() >= 16 && data.substr(0, 4) == "CCZ!";
+}
 
 RefPtr<Texture> HeaderTextureLoader::load(const std::string& fullPath, std::string_view fileData) {
     std::optional<PixelSize> size = pngSize(fileData);

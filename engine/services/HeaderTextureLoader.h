@@ -16,7 +16,7 @@ struct PixelSize {
 // The loader for runs without a drawing backend: it reads the pixel size from the image header
 // and keeps no pixels, so sprites still get their real content size.
 class HeaderTextureLoader final : public TextureLoader {
-public:
+  public:
     [[nodiscard]] RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) override;
 
     // The size in a PNG's IHDR chunk; nullopt when the bytes are not a PNG with a valid IHDR.

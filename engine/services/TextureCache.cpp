@@ -22,7 +22,9 @@ void TextureCache::setLoader(std::unique_ptr<TextureLoader> loader) {
     m_loader = loader ? std::move(loader) : std::make_unique<HeaderTextureLoader>();
 }
 
-std::string TextureCache::keyFor(const std::string& path) { return FileUtils::getInstance().fullPathForFilename(path); }
+std::string TextureCache::keyFor(const std::string& path) {
+    return FileUtils::getInstance().fullPathForFilename(path);
+}
 
 Texture* TextureCache::addImage(const std::string& path) {
     const std::string fullPath = keyFor(path);
@@ -50,12 +52,6 @@ Texture* TextureCache::addImage(const std::string& path) {
     return result;
 }
 
-void TextureCache::addTexture(Texture* texture, const std::string& key) {
-    if (texture) {
-        m_textures[keyFor(key)].reset(texture);
-    }
-}
-
 Texture* TextureCache::textureForKey(const std::string& path) const {
     const auto found = m_textures.find(keyFor(path));
     return found == m_textures.end() ? nullptr : found->second.get();
@@ -69,8 +65,12 @@ void TextureCache::removeTexture(const Texture* texture) {
     std::erase_if(m_textures, [texture](const auto& entry) { return entry.second.get() == texture; });
 }
 
-void TextureCache::removeTextureForKey(const std::string& path) { m_textures.erase(keyFor(path)); }
+void TextureCache::removeTextureForKey(const std::string& path) {
+    m_textures.erase(keyFor(path));
+}
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+}
 
 }  // namespace engine

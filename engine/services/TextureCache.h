@@ -12,7 +12,7 @@ namespace engine {
 
 // The shared store of loaded images, keyed by full path. Used from the engine thread only.
 class TextureCache final {
-public:
+  public:
     static TextureCache& getInstance();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -25,8 +25,6 @@ public:
     // file is missing or is not an image; logged once per file. Failures are not remembered, so
     // a file that appears later (a downloaded icon) loads then.
     Texture* addImage(const std::string& path);
-    // Registers a texture made elsewhere under `key`.
-    void addTexture(Texture* texture, const std::string& key);
     [[nodiscard]] Texture* textureForKey(const std::string& path) const;
 
     // Drops the textures nobody but the cache holds.
@@ -36,7 +34,7 @@ public:
     void removeAllTextures();
     [[nodiscard]] std::size_t getTextureCount() const { return m_textures.size(); }
 
-private:
+  private:
     TextureCache();
     ~TextureCache();
 

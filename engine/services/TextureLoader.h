@@ -11,7 +11,7 @@ namespace engine {
 // Turns an image file's bytes into a texture. The backend installs its own at start-up (decoding
 // and uploading); the default reads only the pixel size.
 class TextureLoader {
-public:
+  public:
     virtual ~TextureLoader() = default;
     // Null when the bytes are not an image this loader understands.
     [[nodiscard]] virtual RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) = 0;

@@ -40,8 +40,12 @@ TEST(HeaderTextureLoaderTest, ReadsThePngSizeFromIhdrAndRejectsDamagedHeaders) {
 }
 
 TEST(HeaderTextureLoaderTest, FindsTheJpegStartOfFrameBehindOtherSegments) {
-    const std::string huffmanTable("\xFF\xC4\x00\x05\x00\x01\x02", 7);  // C4 lies in the SOF range but is no frame
-    const std::string fillBytes("\xFF\xFF\xFF\xFE\x00\x04" "ab", 8);       // fill bytes, then a comment segment
+    const std::string huffmanTable("\xFF\xC4\x00\x05\x00\x01\x02",
+                                   7);  // C4 lies in the SOF range but is no frame
+    const std::string fillBytes(
+        "\xFF\xFF\xFF\xFE\x00\x04"
+        "ab",
+        8);  // fill bytes, then a comment segment
     const std::string scanFirst("\xFF\xDA\x00\x02", 4);
     const std::string jpeg = jpegBytes(640, 480);
     const SizeCase cases[] = {

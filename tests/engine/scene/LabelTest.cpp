@@ -32,7 +32,8 @@ TEST(LabelTest, EstimateGrowsWithCharactersLinesAndSizeAndCountsWideCharactersWi
     EXPECT_FLOAT_EQ(estimate.measure("aaaa", "f", 10).width, 4 * one.width);
     EXPECT_FLOAT_EQ(estimate.measure("a", "f", 20).width, 2 * one.width);
     EXPECT_GT(estimate.measure("\xE9\x9B\xAA", "f", 10).width, one.width);  // a CJK character
-    EXPECT_FLOAT_EQ(estimate.measure("\xC3\xA9", "f", 10).width, one.width);  // one accented letter, two bytes
+    EXPECT_FLOAT_EQ(estimate.measure("\xC3\xA9", "f", 10).width,
+                    one.width);  // one accented letter, two bytes
     const Size twoLines = estimate.measure("ab\na", "f", 10);
     EXPECT_FLOAT_EQ(twoLines.width, 2 * one.width);
     EXPECT_FLOAT_EQ(twoLines.height, 2 * one.height);
@@ -42,7 +43,7 @@ TEST(LabelTest, EstimateGrowsWithCharactersLinesAndSizeAndCountsWideCharactersWi
 
 // Stands in for a backend that draws glyphs: fixed metrics and a texture per rendering.
 class FixedTextRenderer final : public TextRenderer {
-public:
+  public:
     Size measure(const std::string& text, const std::string& /*fontName*/, float fontSize) const override {
         return {static_cast<float>(text.size()) * fontSize, fontSize};
     }

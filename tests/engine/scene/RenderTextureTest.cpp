@@ -10,7 +10,7 @@ namespace engine::test {
 namespace {
 
 class RenderTextureTest : public SceneTest {
-protected:
+  protected:
     RenderTextureTest() {
         m_previousWritable = FileUtils::getInstance().getWritablePath();
         FileUtils::getInstance().setWritablePath(writable.path());
@@ -22,7 +22,7 @@ protected:
     }
     TempDir writable;
 
-private:
+  private:
     std::string m_previousWritable;
 };
 
@@ -45,20 +45,21 @@ TEST_F(RenderTextureTest, SizeMustBePositive) {
 
 // A backend picture that records what is drawn into it and "encodes" a fixed byte string.
 class FakeTarget final : public RenderTarget {
-public:
+  public:
     explicit FakeTarget(bool encodes) : m_encodes(encodes) {}
     Renderer& renderer() override { return drawn; }
     std::optional<std::string> encodePng() override {
-        return m_encodes ? std::optional<std::string>("PNG:" + std::to_string(drawn.quads.size())) : std::nullopt;
+        return m_encodes ? std::optional<std::string>("PNG:" + std::to_string(drawn.quads.size()))
+                         : std::nullopt;
     }
     RecordingRenderer drawn;
 
-private:
+  private:
     bool m_encodes;
 };
 
 class FakeFactory final : public RenderTargetFactory {
-public:
+  public:
     FakeFactory(FakeTarget** latest, bool encodes) : m_latest(latest), m_encodes(encodes) {}
     std::unique_ptr<RenderTarget> create(int /*pixelsWide*/, int /*pixelsHigh*/) override {
         auto target = std::make_unique<FakeTarget>(m_encodes);
@@ -66,7 +67,7 @@ public:
         return target;
     }
 
-private:
+  private:
     FakeTarget** m_latest;
     bool m_encodes;
 };

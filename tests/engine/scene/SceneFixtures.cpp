@@ -97,7 +97,9 @@ std::string jpegBytes(std::uint16_t width, std::uint16_t height, const std::stri
 }
 
 std::string frameList(const std::vector<FrameSpec>& frames, const std::string& textureName) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n<key>frames</key><dict>\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+        "version=\"1.0\"><dict>\n<key>frames</key><dict>\n";
     for (const FrameSpec& f : frames) {
         text += "<key>" + f.name + "</key><dict>";
         text += "<key>x</key><integer>" + std::to_string(f.x) + "</integer>";

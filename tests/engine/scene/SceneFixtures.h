@@ -35,7 +35,7 @@ std::string frameList(const std::vector<FrameSpec>& frames, const std::string& t
 
 // Records every quad drawn.
 class RecordingRenderer final : public Renderer {
-public:
+  public:
     void beginFrame() override { ++frames; }
     void drawQuad(const TexturedQuad& quad) override { quads.push_back(quad); }
     void pushClip(const Rect& /*designRect*/) override {}
@@ -49,7 +49,7 @@ public:
 
 // Each test gets its own asset root with empty caches, and leaves them empty.
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     SceneTest() {
         m_previousRoot = FileUtils::getInstance().getAssetRoot();
         FileUtils::getInstance().setAssetRoot(assets.path());
@@ -64,7 +64,7 @@ protected:
     TempDir assets;
     AutoreleasePool pool;  // objects created by a test are released before the caches are emptied
 
-private:
+  private:
     std::string m_previousRoot;
 };
 

@@ -10,7 +10,7 @@ namespace engine::test {
 namespace {
 
 class SpriteBatchNodeTest : public SceneTest {
-protected:
+  protected:
     SpriteBatchNodeTest() {
         assets.write("sheet.png", pngBytes(32, 32));
         assets.write("sheet.plist", frameList({{"a.png", 0, 0, 8, 8}, {"b.png", 8, 0, 8, 8}}, "sheet.png"));

@@ -9,11 +9,12 @@ namespace engine::test {
 namespace {
 
 class SpriteFrameCacheTest : public SceneTest {
-protected:
+  protected:
     SpriteFrameCacheTest() {
         assets.write("sheets/lion.png", pngBytes(64, 32));
-        assets.write("sheets/lion.plist", frameList({{"lion1.png", 0, 0, 20, 30}, {"lion2.png", 20, 0, 30, 20, true}},
-                                                    "lion.png"));
+        assets.write(
+            "sheets/lion.plist",
+            frameList({{"lion1.png", 0, 0, 20, 30}, {"lion2.png", 20, 0, 30, 20, true}}, "lion.png"));
         assets.write("sheets/dog.png", pngBytes(16, 16));
         assets.write("sheets/dog.plist", frameList({{"dog1.png", 0, 0, 16, 16}}, "dog.png"));
     }
@@ -51,7 +52,8 @@ TEST_F(SpriteFrameCacheTest, ListWithoutMetadataUsesThePngBesideIt) {
     assets.write("sheets/bare.plist", frameList({{"bare.png", 0, 0, 8, 8}}, ""));
     frames.addSpriteFramesWithFile("sheets/bare.plist");
     ASSERT_TRUE(frames.hasSpriteFrame("bare.png"));
-    EXPECT_EQ(frames.spriteFrameByName("bare.png")->getTexture()->getPath(), assets.path() + "sheets/bare.png");
+    EXPECT_EQ(frames.spriteFrameByName("bare.png")->getTexture()->getPath(),
+              assets.path() + "sheets/bare.png");
 }
 
 TEST_F(SpriteFrameCacheTest, RemovingByFileRemovesExactlyThatFilesFrames) {
@@ -93,6 +95,17 @@ TEST_F(SpriteFrameCacheTest, UnusedFramesGoAndFramesInUseStay) {
     EXPECT_TRUE(frames.hasSpriteFrame("lion2.png"));
 }
 
+TEST_F(SpriteFrameCacheTest, FramesAddedByNameStayWhenListsAreRemovedUntilRemovedByName) {
+    frames.addSpriteFramesWithFile("sheets/dog.plist");
+    SpriteFrame* own =
+        SpriteFrame::create(frames.spriteFrameByName("dog1.png")->getTexture(), Rect(0, 0, 2, 2));
+    frames.addSpriteFrame(own, "tiny.png");
+    frames.removeSpriteFramesFromFile("sheets/dog.plist");
+    EXPECT_EQ(frames.spriteFrameByName("tiny.png"), own);
+    frames.removeSpriteFrameByName("tiny.png");
+    EXPECT_FALSE(frames.hasSpriteFrame("tiny.png"));
+}
+
 TEST_F(SpriteFrameCacheTest, MissingFrameIsNullAndLoggedOncePerName) {
     LogCapture log;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -103,7 +116,7 @@ TEST_F(SpriteFrameCacheTest, MissingFrameIsNullAndLoggedOncePerName) {
 
 struct BadList {
     const char* what;
-    std::string file;       // written as "sheets/bad.plist"; empty: not written at all
+    std::string file;  // written as "sheets/bad.plist"; empty: not written at all
     const char* logFragment;
 };
 

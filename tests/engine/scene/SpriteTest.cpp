@@ -9,16 +9,19 @@ namespace engine::test {
 namespace {
 
 class SpriteTest : public SceneTest {
-protected:
+  protected:
     SpriteTest() {
         assets.write("bg.png", pngBytes(40, 20));
         assets.write("photo.jpg", jpegBytes(12, 7));
         assets.write("sheet.png", pngBytes(64, 64));
-        assets.write("sheet.plist", frameList({{"wait1.png", 0, 0, 10, 20}, {"wait2.png", 10, 0, 30, 12, true}},
-                                              "sheet.png"));
+        assets.write(
+            "sheet.plist",
+            frameList({{"wait1.png", 0, 0, 10, 20}, {"wait2.png", 10, 0, 30, 12, true}}, "sheet.png"));
         SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist");
     }
-    static SpriteFrame* frame(const char* name) { return SpriteFrameCache::getInstance().spriteFrameByName(name); }
+    static SpriteFrame* frame(const char* name) {
+        return SpriteFrameCache::getInstance().spriteFrameByName(name);
+    }
 };
 
 TEST_F(SpriteTest, SpriteFromAnImageFileTakesTheImagesSizeAndDrawsItWhole) {
@@ -90,7 +93,8 @@ TEST_F(SpriteTest, MissingContentGivesAnEmptySpriteThatDrawsNothingAndLogsOnce) 
     };
     const Case cases[] = {
         {"missing file", [] { return Sprite::create("no/such/picture.png"); }, "picture.png"},
-        {"missing frame", [] { return Sprite::createWithSpriteFrameName("ghost-frame.png"); }, "ghost-frame.png"},
+        {"missing frame", [] { return Sprite::createWithSpriteFrameName("ghost-frame.png"); },
+         "ghost-frame.png"},
         {"null frame", [] { return Sprite::createWithSpriteFrame(nullptr); }, nullptr},
         {"null texture", [] { return Sprite::createWithTexture(nullptr); }, nullptr},
     };

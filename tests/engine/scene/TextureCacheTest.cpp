@@ -11,7 +11,7 @@ namespace engine::test {
 namespace {
 
 class TextureCacheTest : public SceneTest {
-protected:
+  protected:
     TextureCache& cache = TextureCache::getInstance();
 };
 
@@ -77,7 +77,7 @@ TEST_F(TextureCacheTest, RemovedTextureStaysAliveForItsUsersAndReloadsFresh) {
 
 // A loader that tells its textures apart, as a drawing backend's would.
 class TaggingLoader final : public TextureLoader {
-public:
+  public:
     RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) override {
         ++loads;
         return Texture::create(fullPath, static_cast<int>(fileData.size()), 1);
