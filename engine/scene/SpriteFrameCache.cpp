@@ -1,8 +1,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <filesystem>
-#include <iterator>
-
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/PropertyList.h"

@@ -1,7 +1,5 @@
 #include "engine/services/TextureCache.h"
 
-#include <iterator>
-
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HeaderTextureLoader.h"
