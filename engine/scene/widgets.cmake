@@ -2,3 +2,9 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DisplayMetrics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScrollView.cpp
 )
+list(APPEND ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuItemImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuItemSprite.cpp
+)
