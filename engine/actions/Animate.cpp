@@ -25,6 +25,10 @@ void Animate::startWithTarget(Node* target) {
     m_sprite = dynamic_cast<Sprite*>(target);
     m_originalFrame.reset(m_sprite && m_animation->getRestoreOriginalFrame() ? m_sprite->getDisplayFrame() : nullptr);
     m_shown = 0;
+    // The first frame is the animation's state at its start, shown from the start on.
+    if (!m_animation->getFrames().empty()) {
+        showFrame(0);
+    }
 }
 
 void Animate::stop() {

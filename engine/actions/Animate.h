@@ -11,7 +11,8 @@ namespace engine {
 class Sprite;
 class SpriteFrame;
 
-// Plays an animation on a sprite: frame i is shown from i delays after the start. On other
+// Plays an animation on a sprite: frame i is shown from i delays after the start (the first one
+// as soon as the action starts, before its first step). On other
 // nodes it does nothing. The animation is shared, not copied: change it only while no Animate
 // built from it runs.
 class Animate final : public ActionInterval {

@@ -4,11 +4,11 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/SpriteFrame.h"
 
 namespace engine {
 
 class Array;
-class SpriteFrame;
 
 // A list of sprite frames shown one after another, each for the same delay. A missing frame
 // (null, its name was not found) keeps its place in the timing and shows nothing new: the frame

@@ -71,7 +71,11 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_current = 0;
     m_currentStart = 0.0;
-    m_currentStarted = false;
+    // The first part starts with the sequence, as a lone action would: it takes its start state now.
+    m_currentStarted = !m_actions.empty();
+    if (m_currentStarted) {
+        m_actions.front()->startWithTarget(target);
+    }
 }
 
 void Sequence::stop() {
