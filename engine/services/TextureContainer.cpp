@@ -1,0 +1,147 @@
+#include "engine/services/TextureContainer.h"
+
+#include <zlib.h>
+
+#include <limits>
+
+namespace engine {
+namespace {
+
+// zlib cannot compress better than about 1032 to 1; a smaller stream cannot hold the stated image.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+constexpr std::uint64_t kRatioSlack = 64;
+
+std::uint32_t read32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+std::uint16_t read16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) << 8 |
+                                      static_cast<unsigned char>(bytes[at + 1]));
+}
+
+void append32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+}
+
+void append16(std::string& out, std::uint16_t value) {
+    out.push_back(static_cast<char>(value >> 8));
+    out.push_back(static_cast<char>(value & 0xFF));
+}
+
+bool validSide(std::uint32_t side) { return side >= 1 && side <= TextureContainer::kMaxSide; }
+
+std::uint64_t pixelBytes(std::uint32_t width, std::uint32_t height) {
+    return static_cast<std::uint64_t>(width) * height * 4;
+}
+
+template <typename T>
+TextureContainer::Result<T> failure(std::string why) {
+    return TextureContainer::Result<T>{std::nullopt, std::move(why)};
+}
+
+}  // namespace
+
+std::optional<std::string> TextureContainer::encode(std::uint32_t width, std::uint32_t height,
+                                                    std::span<const std::uint8_t> rgba) {
+    if (!validSide(width) || !validSide(height) || rgba.size() != pixelBytes(width, height)) {
+        return std::nullopt;
+    }
+    uLongf compressedSize = compressBound(static_cast<uLong>(rgba.size()));
+    std::string compressed(compressedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize, rgba.data(),
+                  static_cast<uLong>(rgba.size()), Z_BEST_COMPRESSION) != Z_OK) {
+        return std::nullopt;
+    }
+    compressed.resize(compressedSize);
+
+    std::string out(kMagic);
+    append16(out, kVersion);
+    append16(out, kFormatRgba8);
+    append32(out, width);
+    append32(out, height);
+    append32(out, static_cast<std::uint32_t>(compressed.size()));
+    out += compressed;
+    return out;
+}
+
+TextureContainer::Result<TextureContainer::Header> TextureContainer::readHeader(std::string_view bytes) {
+    if (bytes.size() < kHeaderSize) {
+        return failure<Header>("file is shorter than the " + std::to_string(kHeaderSize) + "-byte header");
+    }
+    if (bytes.substr(0, 4) != kMagic) {
+        return failure<Header>("magic is not \"CCZ!\"");
+    }
+    if (const std::uint16_t version = read16(bytes, 4); version != kVersion) {
+        return failure<Header>("unsupported version " + std::to_string(version));
+    }
+    if (const std::uint16_t format = read16(bytes, 6); format != kFormatRgba8) {
+        return failure<Header>("unsupported pixel format " + std::to_string(format));
+    }
+    Header header{read32(bytes, 8), read32(bytes, 12), read32(bytes, 16)};
+    if (!validSide(header.width) || !validSide(header.height)) {
+        return failure<Header>("size " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                               " is outside 1 to " + std::to_string(kMaxSide));
+    }
+    const std::size_t available = bytes.size() - kHeaderSize;
+    if (header.compressedLength != available) {
+        return failure<Header>("header states " + std::to_string(header.compressedLength) +
+                               " bytes of pixel data, the file holds " + std::to_string(available));
+    }
+    if (static_cast<std::uint64_t>(header.compressedLength) * kMaxInflateRatio + kRatioSlack <
+        pixelBytes(header.width, header.height)) {
+        return failure<Header>("pixel data is too short for the stated size");
+    }
+    return Result<Header>{header, {}};
+}
+
+TextureContainer::Result<TextureContainer::Image> TextureContainer::decode(std::string_view bytes) {
+    Result<Header> header = readHeader(bytes);
+    if (!header.value) {
+        return failure<Image>(std::move(header.error));
+    }
+    Image image{header.value->width, header.value->height, {}};
+    image.rgba.resize(pixelBytes(image.width, image.height));
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return failure<Image>("cannot start decompression");
+    }
+    static_assert(kMaxSide * kMaxSide * 4ull <= std::numeric_limits<uInt>::max());
+    const std::string_view data = bytes.substr(kHeaderSize);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = image.rgba.data();
+    stream.avail_out = static_cast<uInt>(image.rgba.size());
+    const int status = inflate(&stream, Z_FINISH);
+    const std::string message = stream.msg ? stream.msg : "";
+    const bool inputLeft = stream.avail_in != 0;
+    const bool outputLeft = stream.avail_out != 0;
+    inflateEnd(&stream);
+
+    if (status == Z_STREAM_END) {
+        if (outputLeft) {
+            return failure<Image>("pixel data inflates to fewer bytes than width * height * 4");
+        }
+        if (inputLeft) {
+            return failure<Image>("bytes follow the end of the compressed pixel data");
+        }
+        return Result<Image>{std::move(image), {}};
+    }
+    if (status != Z_OK && status != Z_BUF_ERROR) {
+        return failure<Image>("corrupt compressed pixel data" + (message.empty() ? "" : ": " + message));
+    }
+    // The stream neither ended nor failed: it ran out of room or out of input.
+    if (inputLeft && !outputLeft) {
+        return failure<Image>("pixel data inflates to more bytes than width * height * 4");
+    }
+    return failure<Image>("compressed pixel data is truncated");
+}
+
+}  // namespace engine
