@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/director/MainThread.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/HttpClient.h"
 
 namespace engine {
 
@@ -80,6 +82,12 @@ void Director::mainLoop(float dt) {
     if (m_ended) {
         return;
     }
+    MainThread& mainThread = MainThread::getInstance();
+    if (m_totalFrames == 0) {
+        mainThread.bindToCurrentThread();
+    }
+    // Work handed over from other threads runs first, even while paused or not animating.
+    mainThread.drain();
     if (m_endRequested) {
         tearDown(m_nextScene);
         tearDown(m_runningScene);
@@ -96,6 +104,8 @@ void Director::mainLoop(float dt) {
     if (!m_paused) {
         m_actionManager.update(dt);
         m_scheduler.update(dt);
+        // Completed downloads run their handlers here, on the engine thread, like any timer.
+        HttpClient::getInstance().dispatchResponses();
     }
     const auto hooks = m_frameHooks;
     for (const auto& [id, hook] : hooks) {
@@ -118,6 +128,7 @@ void Director::reset() {
     m_scheduler.unscheduleAll();
     m_touchDispatcher.removeAllDelegates();
     m_keypadDispatcher.removeAllDelegates();
+    MainThread::getInstance().reset();
     AutoreleasePool::current().drain();
     m_paused = false;
     m_animating = true;

@@ -27,8 +27,9 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-    // One frame of `dt` seconds: a pending scene change first, then (unless paused) scheduled calls
-    // and actions, then the frame hooks, drawing, and the autorelease pool.
+    // One frame of `dt` seconds: work posted to the main thread, a pending scene change, then
+    // (unless paused) actions and scheduled calls, then the frame hooks, drawing, and the
+    // autorelease pool.
     void mainLoop(float dt);
 
     // Both take effect at the start of the next frame; when several arrive in one frame, the last

@@ -1,4 +1,5 @@
 list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Director.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Scheduler.cpp
 )

@@ -1,0 +1,229 @@
+#include "Classes/FollowRead/SKRecordManagerAndroid.h"
+
+#include <soundtouch/SoundTouch.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "Classes/FollowRead/FollowReadScreen.h"
+#include "Classes/FollowRead/SourceTrace.h"
+#include "WavFile/WavInFile.h"
+#include "WavFile/WavOutFile.h"
+#include "engine/core/Log.h"
+#include "engine/director/MainThread.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/JniHelper.h"
+
+namespace {
+
+constexpr const char* kRecorderClass = "com/zelkoria/english/winter/RecordManager";
+constexpr const char* kTempCopy = "tempwavfile.wav";
+constexpr const char* kTempOutput = "tempoutputwavfile.wav";
+constexpr const char* kMissingMethod = "jni:此方法不存在";
+constexpr const char* kCallDone = "jni:jni-java 执行完毕";
+
+// Voice settings: the rabbit's high voice and the dog's low one; tempo and rate are percentages
+// of change, so 1.0 makes both one per cent faster.
+constexpr float kHighVoiceSemitones = 8.0f;
+constexpr float kLowVoiceSemitones = 1.0f;
+constexpr float kTempoChange = 1.0f;
+constexpr float kRateChange = 1.0f;
+
+struct ProcessorSetting {
+    int id;
+    int value;
+};
+// Quick seek off, anti-alias filter on with 32 taps, sequence 40 ms, seek window 16 ms, overlap 8 ms.
+constexpr std::array<ProcessorSetting, 6> kSettings{{{SETTING_USE_QUICKSEEK, 0},
+                                                     {SETTING_USE_AA_FILTER, 1},
+                                                     {SETTING_AA_FILTER_LENGTH, 32},
+                                                     {SETTING_SEQUENCE_MS, 40},
+                                                     {SETTING_SEEKWINDOW_MS, 16},
+                                                     {SETTING_OVERLAP_MS, 8}}};
+
+constexpr int kBufferValues = 2048;
+
+SKRecordManagerAndroid* g_recordManager = nullptr;  // process-wide, never released
+
+std::string writablePath(const char* name) { return engine::FileUtils::getInstance().getWritablePath() + name; }
+
+void callRecorder(const char* method, const char* signature, const std::string* path) {
+    engine::JniMethodInfo info;
+    if (engine::JniHelper::getStaticMethodInfo(info, kRecorderClass, method, signature)) {
+        if (path) {
+            jstring argument = info.env->NewStringUTF(path->c_str());
+            info.env->CallStaticVoidMethod(info.classID, info.methodID, argument);
+            info.env->DeleteLocalRef(argument);
+        } else {
+            info.env->CallStaticVoidMethod(info.classID, info.methodID);
+        }
+    } else {
+        engine::log("%s", kMissingMethod);
+    }
+    engine::log("%s", kCallDone);
+}
+
+// Receives everything the processor has ready and appends it to the output.
+void drainProcessor(soundtouch::SoundTouch& processor, WavOutFile& writer, std::array<float, kBufferValues>& buffer,
+                    unsigned channels) {
+    const unsigned receiveLimit = kBufferValues / channels;
+    unsigned got = 0;
+    do {
+        got = processor.receiveSamples(buffer.data(), receiveLimit);
+        writer.write(buffer.data(), static_cast<int>(got * channels));
+    } while (got != 0);
+}
+
+// Hands a host report to the engine thread, where the follow-read screen's state machine runs.
+void forwardToFollowRead() {
+    engine::MainThread::getInstance().runOrPost([] {
+        if (FollowReadScreen* screen = FollowReadScreen::running()) {
+            screen->changeLionState();
+        }
+    });
+}
+
+}  // namespace
+
+SKRecordManagerAndroid* SKRecordManagerAndroid::create() {
+    auto* manager = new SKRecordManagerAndroid();
+    manager->init();
+    return manager;
+}
+
+bool SKRecordManagerAndroid::init() {
+    g_recordManager = this;
+    return true;
+}
+
+SKRecordManagerAndroid* SKRecordManagerAndroid::shareRecordManager() { return g_recordManager; }
+
+SKRecordManagerAndroid* SKRecordManagerAndroid::shareRecordManager(bool isDog) {
+    if (!g_recordManager) {
+        create();
+    }
+    g_recordManager->setNeedChange(isDog);
+    return g_recordManager;
+}
+
+void SKRecordManagerAndroid::startRecord() {
+    FOLLOW_READ_TRACE("startRecord");
+    callRecorder("startRecord", "()V", nullptr);
+}
+
+void SKRecordManagerAndroid::mackChangeSound(const std::string& voiceFile) {
+    FOLLOW_READ_TRACE("mackChangeSound");
+    const std::string outputPath = writablePath(kTempOutput);
+    const std::string inputPath = writetempWavSound(voiceFile);
+    try {
+        engine::log("<<<<<<<<<<<<<<<Open input & output files");
+        auto reader = std::make_unique<WavInFile>(inputPath.c_str());
+        const unsigned bits = reader->getNumBits();
+        const unsigned sampleRate = reader->getSampleRate();
+        const unsigned channels = reader->getNumChannels();
+        auto writer = std::make_unique<WavOutFile>(outputPath.c_str(), static_cast<int>(sampleRate),
+                                                   static_cast<int>(bits), static_cast<int>(channels));
+        engine::log("<<<<<<<<<<<<<<<<Setup the object for processing the sound simplerate:%d \t channels:%d",
+                    static_cast<int>(sampleRate), static_cast<int>(channels));
+
+        auto processor = std::make_unique<soundtouch::SoundTouch>();
+        processor->setSampleRate(sampleRate);
+        // The library would take up to 16 channels; the voices are mono or stereo only.
+        if (channels != 1 && channels != 2) {
+            throw std::runtime_error("Illegal number of channels");
+        }
+        processor->setChannels(channels);
+        engine::log("<<<<<<<<<<<<<<<<<< set channels!");
+
+        const float pitch = needChange ? kHighVoiceSemitones : kLowVoiceSemitones;
+        engine::log("<<<<<<<<<<<<<<<<<< tempo:%f \t picth:%f \t rote:%f \t needChange:%d", double(kTempoChange),
+                    double(pitch), double(kRateChange), needChange ? 1 : 0);
+        processor->setTempoChange(kTempoChange);
+        processor->setPitchSemiTones(pitch);
+        processor->setRateChange(kRateChange);
+        engine::log("<<<<<<<<<<<<<<<<<<<pSoundTouch set tempo picth rote");
+        for (const ProcessorSetting& setting : kSettings) {
+            processor->setSetting(setting.id, setting.value);
+        }
+        engine::log("<<<<<<<<<<<<<<<<<<<<<<<pSoundTouch setSettions!");
+
+        // The installed library processes floats, so the pipeline uses the float interfaces.
+        std::array<float, kBufferValues> buffer{};
+        engine::log("<<<<<<<<<<<<<<<<<<<<Process samples read from the input file");
+        while (reader->eof() == 0) {
+            const int values = reader->read(buffer.data(), kBufferValues);
+            if (values <= 0) {
+                break;  // a stream that stops delivering before its end must not spin for ever
+            }
+            processor->putSamples(buffer.data(), static_cast<unsigned>(values) / channels);
+            drainProcessor(*processor, *writer, buffer, channels);
+        }
+        processor->flush();
+        engine::log("<<<<<<<<<<<<<<<<<<<<write samplebuffer to outfile!");
+        drainProcessor(*processor, *writer, buffer, channels);
+
+        reader.reset();
+        writer->close();  // a header that cannot be finished is an error, not a silent success
+        writer.reset();
+        processor.reset();
+        engine::log("<<<<<<<<<<<<<<<<<<<<Process Done!");
+    } catch (const std::runtime_error& error) {
+        engine::log("!!!!!!change vois error: %s\n", error.what());
+    }
+    play(outputPath);
+}
+
+std::string writetempWavSound(const std::string& voiceFile) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string fullPath = files.fullPathForFilename(voiceFile);
+    engine::log("writetempWavSoudn:%s", fullPath.c_str());
+    FOLLOW_READ_TRACE("writetempWavSound");
+    const std::string data = files.getFileData(fullPath).value_or(std::string());
+    const std::string destination = writablePath(kTempCopy);
+    if (data.empty()) {
+        engine::log("ResponseData is null");
+    }
+    engine::log("write wav to path: %s", destination.c_str());
+    std::FILE* file = std::fopen(destination.c_str(), "wb+");
+    if (!file) {
+        // An empty path makes the reader fail, so the change ends on its error path instead of
+        // reading a stale copy from an earlier call.
+        engine::log("write wav failed: %s", destination.c_str());
+        return {};
+    }
+    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        engine::log("write wav failed: %s", destination.c_str());
+        std::remove(destination.c_str());
+        return {};
+    }
+    engine::log("---------------write wav compeleted!!");
+    FOLLOW_READ_TRACE("writetempWavSound");
+    return destination;
+}
+
+void play(const std::string& path) {
+    engine::log("play file:%s", path.c_str());
+    FOLLOW_READ_TRACE("play");
+    callRecorder("play", "(Ljava/lang/String;)V", &path);
+}
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(JNIEnv*, jclass) {
+    FOLLOW_READ_TRACE(__func__);
+    engine::log("播放结束！！！～～～@@～～～～");
+    forwardToFollowRead();
+}
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording(JNIEnv*,
+                                                                                                     jclass) {
+    FOLLOW_READ_TRACE(__func__);
+    engine::log("录音结束！！！～～～@@～～～～");
+    forwardToFollowRead();
+}
+
+}  // extern "C"

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+#include "Classes/FollowRead/FollowReadScreen.h"
+#include "Classes/FollowRead/SKRecordManagerAndroid.h"
+#include "WavFile/WavInFile.h"
+#include "WavFile/WavOutFile.h"
+#include "engine/backend/headless/RecordingJavaHost.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/MainThread.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/JniHelper.h"
+#include "support/ToneAnalysis.h"
+#include "tests/engine/services/TempDir.h"
+
+namespace {
+
+using engine::JavaValue;
+using winter::test::dominantFrequency;
+using winter::test::sine;
+
+constexpr const char* kRecorder = "com/zelkoria/english/winter/RecordManager";
+constexpr double kRate = 22050.0;
+
+// Stands in for the follow-read screen: counts the reports and notes the thread they ran on.
+class ScreenStandIn final : public FollowReadScreen {
+public:
+    ScreenStandIn() { becomeRunning(); }
+    void changeLionState() override {
+        ++calls;
+        thread = std::this_thread::get_id();
+    }
+    int calls = 0;
+    std::thread::id thread;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeWav(const std::string& path, const std::vector<float>& interleaved, int channels, int bits = 16) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WavOutFile out(path.c_str(), static_cast<int>(kRate), bits, channels);
+    out.write(interleaved.data(), static_cast<int>(interleaved.size()));
+    out.close();
+}
+
+std::vector<float> readChannel(const std::string& path, unsigned channel, unsigned* channelsOut = nullptr) {
+    WavInFile in(path.c_str());
+    const unsigned channels = in.getNumChannels();
+    if (channelsOut) {
+        *channelsOut = channels;
+    }
+    std::vector<float> all(in.getNumSamples() * channels);
+    const int got = in.read(all.data(), static_cast<int>(all.size()));
+    std::vector<float> out;
+    for (int i = static_cast<int>(channel); i < got; i += static_cast<int>(channels)) {
+        out.push_back(all[static_cast<std::size_t>(i)]);
+    }
+    return out;
+}
+
+class SKRecordManagerAndroidTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::getInstance().setAssetRoot(assets.path());
+        engine::FileUtils::getInstance().setWritablePath(writable.path());
+        engine::JniHelper::setJavaVM(host.vm());
+        host.addStaticMethod(kRecorder, "play", "(Ljava/lang/String;)V");
+        host.addStaticMethod(kRecorder, "startRecord", "()V");
+        manager = SKRecordManagerAndroid::shareRecordManager(true);
+    }
+    void TearDown() override {
+        engine::Director::getInstance().reset();
+        engine::JniHelper::clearClassCache();
+        engine::JniHelper::setJavaVM(nullptr);
+        EXPECT_EQ(host.outstandingLocalRefs(), 0u);
+        EXPECT_TRUE(host.misuses().empty());
+    }
+
+    [[nodiscard]] std::string outputPath() const { return writable.path() + "tempoutputwavfile.wav"; }
+    [[nodiscard]] std::vector<std::string> playedPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& request : host.requestsTo("play")) {
+            paths.push_back(std::get<std::string>(request.arguments.at(0)));
+        }
+        return paths;
+    }
+
+    engine::test::TempDir assets;
+    engine::test::TempDir writable;
+    engine::RecordingJavaHost host;
+    engine::LogCapture log;
+    SKRecordManagerAndroid* manager = nullptr;
+};
+
+struct VoiceCase {
+    bool isDog;
+    double semitones;
+};
+
+class VoiceChangeTest : public SKRecordManagerAndroidTest, public ::testing::WithParamInterface<VoiceCase> {};
+
+TEST_P(VoiceChangeTest, PitchAndLengthOfAPureToneMatchTheCharacter) {
+    writeWav(assets.path() + "followMe/audio/tone.wav", sine(440.0, 2.0, kRate), 1);
+    SKRecordManagerAndroid::shareRecordManager(GetParam().isDog);
+    manager->mackChangeSound("followMe/audio/tone.wav");
+
+    unsigned channels = 0;
+    const std::vector<float> out = readChannel(outputPath(), 0, &channels);
+    EXPECT_EQ(channels, 1u);
+    // Tempo and rate are both one per cent faster, on top of the pitch shift.
+    const double expectedFrequency = 440.0 * std::pow(2.0, GetParam().semitones / 12.0) * 1.01;
+    const std::vector<float> middle(out.begin() + out.size() / 5, out.end() - out.size() / 5);
+    EXPECT_NEAR(dominantFrequency(middle, kRate, 300, 1500), expectedFrequency, expectedFrequency * 0.005);
+    const double expectedSeconds = 2.0 / (1.01 * 1.01);
+    EXPECT_NEAR(double(out.size()) / kRate, expectedSeconds, expectedSeconds * 0.01);
+    EXPECT_EQ(playedPaths(), std::vector<std::string>{outputPath()});
+    EXPECT_TRUE(log.contains("<<<<<<<<<<<<<<<<<<<<Process Done!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, VoiceChangeTest,
+                         ::testing::Values(VoiceCase{true, 1.0}, VoiceCase{false, 8.0}),
+                         [](const auto& voice) { return voice.param.isDog ? "Dog" : "Rabbit"; });
+
+TEST_F(SKRecordManagerAndroidTest, CopyIsByteIdenticalAndOutputHeaderCountsItsData) {
+    writeWav(assets.path() + "word.wav", sine(300.0, 0.8, kRate), 1);
+    manager->mackChangeSound("word.wav");
+    EXPECT_EQ(readAll(writable.path() + "tempwavfile.wav"), readAll(assets.path() + "word.wav"));
+    const std::string output = readAll(outputPath());
+    ASSERT_GT(output.size(), 44u);
+    std::uint32_t dataLength = 0;
+    std::uint32_t riffLength = 0;
+    std::memcpy(&riffLength, output.data() + 4, 4);
+    std::memcpy(&dataLength, output.data() + 40, 4);
+    EXPECT_EQ(output.compare(36, 4, "data"), 0);
+    EXPECT_EQ(dataLength, output.size() - 44);
+    EXPECT_EQ(riffLength, output.size() - 8);
+}
+
+TEST_F(SKRecordManagerAndroidTest, StereoInGivesStereoOutWithBothChannelsShifted) {
+    const std::vector<float> left = sine(440.0, 1.5, kRate);
+    const std::vector<float> right = sine(330.0, 1.5, kRate);
+    std::vector<float> interleaved;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        interleaved.push_back(left[i]);
+        interleaved.push_back(right[i]);
+    }
+    writeWav(assets.path() + "stereo.wav", interleaved, 2);
+    SKRecordManagerAndroid::shareRecordManager(false);
+    manager->mackChangeSound("stereo.wav");
+    unsigned channels = 0;
+    const std::vector<float> outRight = readChannel(outputPath(), 1, &channels);
+    EXPECT_EQ(channels, 2u);
+    const double expected = 330.0 * std::pow(2.0, 8.0 / 12.0) * 1.01;
+    const std::vector<float> middle(outRight.begin() + outRight.size() / 5, outRight.end() - outRight.size() / 5);
+    EXPECT_NEAR(dominantFrequency(middle, kRate, 300, 1500), expected, expected * 0.005);
+}
+
+TEST_F(SKRecordManagerAndroidTest, ThreeChannelsEndOnTheErrorPathAndPlayIsStillRequested) {
+    writeWav(assets.path() + "three.wav", std::vector<float>(3 * 2205, 0.25f), 3);
+    manager->mackChangeSound("three.wav");
+    EXPECT_TRUE(log.contains("!!!!!!change vois error: Illegal number of channels\n"));
+    EXPECT_FALSE(log.contains("Process Done!"));
+    EXPECT_EQ(playedPaths(), std::vector<std::string>{outputPath()});
+    EXPECT_TRUE(log.contains("jni:jni-java 执行完毕"));
+}
+
+TEST_F(SKRecordManagerAndroidTest, MissingAssetKeepsThePreviousOutputAndStillPlaysIt) {
+    writeWav(assets.path() + "word.wav", sine(300.0, 0.5, kRate), 1);
+    manager->mackChangeSound("word.wav");
+    const std::string previous = readAll(outputPath());
+    log.clear();
+    manager->mackChangeSound("followMe/audio/none.wav");
+    const auto lines = log.lines();
+    const auto nullLine = std::find(lines.begin(), lines.end(), "ResponseData is null");
+    ASSERT_NE(nullLine, lines.end());
+    const auto errorLine = std::find_if(nullLine, lines.end(), [](const std::string& l) {
+        return l.rfind("!!!!!!change vois error: ", 0) == 0;
+    });
+    EXPECT_NE(errorLine, lines.end());
+    EXPECT_EQ(readAll(outputPath()), previous);
+    EXPECT_EQ(playedPaths().size(), 2u);
+    EXPECT_EQ(readAll(writable.path() + "tempwavfile.wav"), "");
+}
+
+TEST_F(SKRecordManagerAndroidTest, UnwritableDirectoryEndsOnTheErrorPathWithoutAStaleCopy) {
+    writeWav(assets.path() + "word.wav", sine(300.0, 0.5, kRate), 1);
+    manager->mackChangeSound("word.wav");  // leaves a valid copy from this call behind
+    const std::string blocked = writable.path() + "blocked/";
+    engine::FileUtils::getInstance().setWritablePath(blocked);
+    ASSERT_EQ(chmod(blocked.c_str(), 0500), 0);
+    if (access((blocked + ".").c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "running with rights that ignore directory permissions";
+    }
+    log.clear();
+    manager->mackChangeSound("word.wav");
+    EXPECT_TRUE(log.contains("!!!!!!change vois error: "));
+    EXPECT_FALSE(log.contains("Process Done!"));
+    EXPECT_EQ(playedPaths().back(), blocked + "tempoutputwavfile.wav");
+    chmod(blocked.c_str(), 0700);
+}
+
+TEST_F(SKRecordManagerAndroidTest, StartRecordAsksTheHostAndLogsWhenItCannot) {
+    manager->startRecord();
+    EXPECT_EQ(host.requestsTo("startRecord").size(), 1u);
+    engine::JniHelper::clearClassCache();
+    engine::RecordingJavaHost bare;
+    bare.addClass(kRecorder);
+    engine::JniHelper::setJavaVM(bare.vm());
+    manager->startRecord();
+    play("/tmp/x.wav");
+    EXPECT_EQ(log.count("jni:此方法不存在"), 2u);
+    EXPECT_EQ(log.count("jni:jni-java 执行完毕"), 3u);
+    engine::JniHelper::clearClassCache();
+    engine::JniHelper::setJavaVM(host.vm());
+}
+
+TEST_F(SKRecordManagerAndroidTest, DogGetsTheLowVoiceAndRabbitTheHighOne) {
+    EXPECT_FALSE(SKRecordManagerAndroid::shareRecordManager(true)->isNeedChange());
+    EXPECT_TRUE(SKRecordManagerAndroid::shareRecordManager(false)->isNeedChange());
+    EXPECT_EQ(SKRecordManagerAndroid::shareRecordManager(), manager);
+}
+
+TEST_F(SKRecordManagerAndroidTest, ReportsFromAnotherThreadRunOnTheEngineThreadAtTheNextFrame) {
+    ScreenStandIn screen;
+    engine::Director::getInstance().mainLoop(1.0f / 60);  // binds the engine thread
+    std::thread host_thread([] {
+        Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
+        Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording(nullptr, nullptr);
+    });
+    host_thread.join();
+    EXPECT_EQ(screen.calls, 0);
+    engine::Director::getInstance().mainLoop(1.0f / 60);
+    EXPECT_EQ(screen.calls, 2);
+    EXPECT_EQ(screen.thread, std::this_thread::get_id());
+    EXPECT_TRUE(log.contains("播放结束！！！～～～@@～～～～"));
+    EXPECT_TRUE(log.contains("录音结束！！！～～～@@～～～～"));
+    EXPECT_TRUE(log.contains("Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying:"));
+}
+
+TEST_F(SKRecordManagerAndroidTest, ReportOnTheEngineThreadRunsAtOnceAndWithoutAScreenDoesNothing) {
+    engine::Director::getInstance().mainLoop(1.0f / 60);
+    Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
+    {
+        ScreenStandIn screen;
+        Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
+        EXPECT_EQ(screen.calls, 1);
+    }
+    EXPECT_EQ(FollowReadScreen::running(), nullptr);
+    EXPECT_EQ(engine::MainThread::getInstance().pending(), 0u);
+}
+
+}  // namespace
