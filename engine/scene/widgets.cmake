@@ -8,3 +8,6 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MenuItemImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuItemSprite.cpp
 )
+list(APPEND ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ParticleSystem.cpp
+)

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +10,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/TextureCache.h"
+#include "tests/engine/widgets/TestAssets.h"
 
 namespace engine {
 namespace {
@@ -284,35 +280,12 @@ TEST(MenuDefaultsTest, MenuIsCentredAndItemsSitAtItsOrigin) {
 class MenuItemImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "winter-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern + "/";
-        writePng("button.png", 120, 60);
-        writePng("button-down.png", 130, 70);
-        FileUtils::getInstance().setAssetRoot(m_dir);
-        TextureCache::getInstance().removeAllTextures();
+        assets.writePng("button.png", 120, 60);
+        assets.writePng("button-down.png", 130, 70);
     }
-    void TearDown() override {
-        Director::getInstance().reset();
-        TextureCache::getInstance().removeAllTextures();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    // The signature and IHDR chunk of a PNG: enough for the size.
-    void writePng(const std::string& name, std::uint32_t width, std::uint32_t height) const {
-        std::string data("\x89PNG\r\n\x1a\n", 8);
-        data += std::string("\0\0\0\x0dIHDR", 8);
-        for (std::uint32_t v : {width, height}) {
-            for (int shift = 24; shift >= 0; shift -= 8) {
-                data += static_cast<char>((v >> shift) & 0xff);
-            }
-        }
-        data += std::string("\x08\x06\0\0\0", 5);
-        data += std::string(4, '\0');
-        std::ofstream(m_dir + name, std::ios::binary) << data;
-    }
+    void TearDown() override { Director::getInstance().reset(); }
 
-    std::string m_dir;
+    test::TempAssets assets;
 };
 
 TEST_F(MenuItemImageTest, ItemTakesTheNormalPicturesSize) {
