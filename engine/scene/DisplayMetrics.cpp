@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 
-float ratio(float pixels, float design) { return design > 0.0f && pixels > 0.0f ? pixels / design : 1.0f; }
+float ratio(float pixels, float design) {
+    return design > 0.0f && pixels > 0.0f ? pixels / design : 1.0f;
+}
 
 }  // namespace
 
@@ -14,7 +16,9 @@ DisplayMetrics& DisplayMetrics::getInstance() {
     return metrics;
 }
 
-void DisplayMetrics::setDpi(float dotsPerInch) { m_dpi = dotsPerInch > 0.0f ? dotsPerInch : kDefaultDpi; }
+void DisplayMetrics::setDpi(float dotsPerInch) {
+    m_dpi = dotsPerInch > 0.0f ? dotsPerInch : kDefaultDpi;
+}
 
 float DisplayMetrics::getScaleX() {
     const Director& director = Director::getInstance();

@@ -6,7 +6,7 @@ namespace engine {
 // inch at start-up; the pixel-per-design-unit scale comes from the Director's window and design
 // sizes, so with the defaults (160 dpi, window the size of the design area) one inch is 160 units.
 class DisplayMetrics final {
-public:
+  public:
     static constexpr float kDefaultDpi = 160.0f;
 
     static DisplayMetrics& getInstance();
@@ -22,7 +22,7 @@ public:
     // A design-space distance in inches, using the mean of the two scale factors.
     [[nodiscard]] float designToInches(float distance) const;
 
-private:
+  private:
     DisplayMetrics() = default;
     float m_dpi = kDefaultDpi;
 };

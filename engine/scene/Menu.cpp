@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithArray(std::vector<MenuItem*>{}); }
+Menu* Menu::create() {
+    return createWithArray(std::vector<MenuItem*>{});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new Menu();

@@ -14,7 +14,7 @@ namespace engine {
 // selected while the finger is on it and is activated when the finger lifts over it. One touch
 // at a time. The menu is centred on the screen by default and its items sit at its origin.
 class Menu : public Layer {
-public:
+  public:
     static Menu* create();
     template <typename... Items>
     static Menu* create(MenuItem* first, Items*... rest) {
@@ -37,7 +37,7 @@ public:
     void onTouchCancelled(Touch* touch) override;
     void onExit() override;
 
-private:
+  private:
     [[nodiscard]] MenuItem* itemForTouch(const Touch* touch) const;
     [[nodiscard]] bool isVisibleOnStage() const;
     void select(MenuItem* item);

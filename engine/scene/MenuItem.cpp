@@ -30,11 +30,17 @@ void MenuItem::activate() {
     callback(this);
 }
 
-void MenuItem::selected() { m_selected = true; }
+void MenuItem::selected() {
+    m_selected = true;
+}
 
-void MenuItem::unselected() { m_selected = false; }
+void MenuItem::unselected() {
+    m_selected = false;
+}
 
-void MenuItem::setEnabled(bool enabled) { m_enabled = enabled; }
+void MenuItem::setEnabled(bool enabled) {
+    m_enabled = enabled;
+}
 
 bool MenuItem::isHitInParent(Vec2 point) const {
     const Size size = getContentSize();

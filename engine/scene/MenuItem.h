@@ -9,7 +9,7 @@ namespace engine {
 // Something a menu can press: selected while a finger is on it, activated when the finger lifts
 // over it. Disabled items are never selected or activated.
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
 
     static MenuItem* create(Callback callback = nullptr);
@@ -30,7 +30,7 @@ public:
     // area is never hit.
     [[nodiscard]] bool isHitInParent(Vec2 point) const;
 
-private:
+  private:
     Callback m_callback;
     bool m_selected = false;
     bool m_enabled = true;

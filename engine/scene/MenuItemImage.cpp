@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 
-Node* spriteOrNull(const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); }
+Node* spriteOrNull(const std::string& file) {
+    return file.empty() ? nullptr : Sprite::create(file);
+}
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace engine {
 // (size 0); an item whose normal image is missing is never hit. An empty file name means no
 // such image.
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                  Callback callback = nullptr);
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,

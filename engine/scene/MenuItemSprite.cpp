@@ -17,7 +17,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, N
     return item;
 }
 
-bool MenuItemSprite::initWithImages(Node* normalImage, Node* selectedImage, Node* disabledImage, Callback callback) {
+bool MenuItemSprite::initWithImages(Node* normalImage, Node* selectedImage, Node* disabledImage,
+                                    Callback callback) {
     if (!initWithCallback(std::move(callback))) {
         return false;
     }
@@ -48,9 +49,13 @@ void MenuItemSprite::setNormalImage(Node* image) {
     setContentSize(m_normal ? m_normal->getContentSize() : Size());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(m_selected, image); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(m_selected, image);
+}
 
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(m_disabled, image); }
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(m_disabled, image);
+}
 
 void MenuItemSprite::selected() {
     MenuItem::selected();

@@ -9,11 +9,12 @@ namespace engine {
 // given, the disabled image while disabled. The images sit with their bottom-left corner at the
 // item's origin; the item takes the normal image's size.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     // A null normal image leaves the item empty (size 0, never hit); null selected and disabled
     // images fall back to the normal one.
     static MenuItemSprite* create(Node* normalImage, Node* selectedImage, Callback callback = nullptr);
-    static MenuItemSprite* create(Node* normalImage, Node* selectedImage, Node* disabledImage, Callback callback);
+    static MenuItemSprite* create(Node* normalImage, Node* selectedImage, Node* disabledImage,
+                                  Callback callback);
     bool initWithImages(Node* normalImage, Node* selectedImage, Node* disabledImage, Callback callback);
 
     void setNormalImage(Node* image);
@@ -30,7 +31,7 @@ public:
     void setOpacity(std::uint8_t opacity) override;
     void setColor(Color3B color) override;
 
-private:
+  private:
     void replaceImage(RefPtr<Node>& slot, Node* image);
     void updateImagesVisibility();
 

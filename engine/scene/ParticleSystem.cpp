@@ -23,7 +23,9 @@ std::uint64_t seedFromName(const std::string& name) {
     return hash;
 }
 
-std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255)); }
+std::uint8_t toByte(float unit) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255));
+}
 
 }  // namespace
 
@@ -81,8 +83,10 @@ void ParticleSystem::readSettings(const Dictionary& d) {
     m_startColor = colorRange("startColor", ColorRange{{1, 0}, {1, 0}, {1, 0}, {1, 0}});
     // Unless the file says otherwise, particles keep their colour.
     const auto& s = m_startColor;
-    m_finishColor = colorRange("finishColor", ColorRange{{s.r.value, 0}, {s.g.value, 0}, {s.b.value, 0}, {s.a.value, 0}});
-    m_sourceVariance = {d.floatForKey("sourcePositionVariancex", 0), d.floatForKey("sourcePositionVariancey", 0)};
+    m_finishColor =
+        colorRange("finishColor", ColorRange{{s.r.value, 0}, {s.g.value, 0}, {s.b.value, 0}, {s.a.value, 0}});
+    m_sourceVariance = {d.floatForKey("sourcePositionVariancex", 0),
+                        d.floatForKey("sourcePositionVariancey", 0)};
     m_blendAdditive = d.intForKey("blendAdditive", 0) != 0;
     const std::string textureFile = d.stringForKey("textureFileName");
     // A missing image is logged by the cache; the effect then runs without drawing.

@@ -34,7 +34,7 @@ namespace engine {
 //   "blendAdditive"            1 draws with additive blending [0]
 // A value v with variance w is drawn uniformly from [v - w, v + w].
 class ParticleSystem : public Node {
-public:
+  public:
     struct Particle {
         Vec2 position;
         Vec2 velocity;
@@ -78,7 +78,7 @@ public:
 
     static constexpr float kDurationInfinity = -1.0f;
 
-private:
+  private:
     struct Range {
         float value = 0;
         float variance = 0;

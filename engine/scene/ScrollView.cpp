@@ -62,9 +62,13 @@ void ScrollView::setContentSize(Size size) {
     }
 }
 
-Size ScrollView::getContentSize() const { return m_container ? m_container->getContentSize() : Size(); }
+Size ScrollView::getContentSize() const {
+    return m_container ? m_container->getContentSize() : Size();
+}
 
-Vec2 ScrollView::getContentOffset() const { return m_container ? m_container->getPosition() : Vec2(); }
+Vec2 ScrollView::getContentOffset() const {
+    return m_container ? m_container->getPosition() : Vec2();
+}
 
 Vec2 ScrollView::minContainerOffset() const {
     const float scale = getZoomScale();
@@ -148,22 +152,28 @@ void ScrollView::glide() {
     const Vec2 high = maxContainerOffset();
     const float marginX = m_viewSize.width * kOverscrollShare;
     const float marginY = m_viewSize.height * kOverscrollShare;
-    const bool slow = std::fabs(m_scrollDistance.x) <= kGlideStopSpeed && std::fabs(m_scrollDistance.y) <= kGlideStopSpeed;
-    const bool farOut = offset.x < low.x - marginX || offset.x > high.x + marginX || offset.y < low.y - marginY ||
-                        offset.y > high.y + marginY;
+    const bool slow =
+        std::fabs(m_scrollDistance.x) <= kGlideStopSpeed && std::fabs(m_scrollDistance.y) <= kGlideStopSpeed;
+    const bool farOut = offset.x < low.x - marginX || offset.x > high.x + marginX ||
+                        offset.y < low.y - marginY || offset.y > high.y + marginY;
     if (slow || farOut) {
         unschedule(kGlideKey);
         relocateContainer(true);
     }
 }
 
-void ScrollView::setZoomScale(float scale) { zoomAround(scale, {m_viewSize.width / 2, m_viewSize.height / 2}); }
+void ScrollView::setZoomScale(float scale) {
+    zoomAround(scale, {m_viewSize.width / 2, m_viewSize.height / 2});
+}
 
-float ScrollView::getZoomScale() const { return m_container ? m_container->getScale() : 1.0f; }
+float ScrollView::getZoomScale() const {
+    return m_container ? m_container->getScale() : 1.0f;
+}
 
 void ScrollView::zoomAround(float scale, Vec2 viewPoint) {
     const float oldScale = getZoomScale();
-    const float newScale = std::clamp(scale, std::min(m_minScale, m_maxScale), std::max(m_minScale, m_maxScale));
+    const float newScale =
+        std::clamp(scale, std::min(m_minScale, m_maxScale), std::max(m_minScale, m_maxScale));
     if (newScale == oldScale || oldScale <= 0.0f) {
         return;
     }
@@ -207,7 +217,8 @@ bool ScrollView::isVisibleOnStage() const {
 }
 
 bool ScrollView::isTracked(const Touch* touch) const {
-    return std::any_of(m_touches.begin(), m_touches.end(), [touch](const auto& t) { return t.get() == touch; });
+    return std::any_of(m_touches.begin(), m_touches.end(),
+                       [touch](const auto& t) { return t.get() == touch; });
 }
 
 void ScrollView::forget(const Touch* touch) {

@@ -11,7 +11,7 @@ class ScrollView;
 
 // What a scroll view tells its owner. Points are in the content's coordinates.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView* view) = 0;
     virtual void scrollViewDidZoom(ScrollView* view) = 0;
@@ -30,7 +30,7 @@ public:
 // The view node's own box is the view rectangle; setContentSize() and getContentSize() on a
 // ScrollView refer to the container.
 class ScrollView : public Layer {
-public:
+  public:
     enum class Direction { Horizontal, Vertical, Both };
 
     // A null container makes a fresh empty one.
@@ -104,7 +104,7 @@ public:
     // The glide keeps this share of its speed every frame.
     static constexpr float kDecelerationPerFrame = 0.95f;
 
-private:
+  private:
     void applyOffset(Vec2 offset);
     [[nodiscard]] Vec2 clampedOffset(Vec2 offset) const;
     void relocateContainer(bool animated);
@@ -129,9 +129,9 @@ private:
     bool m_dragging = false;
     bool m_touchMoved = false;
     std::vector<RefPtr<Touch>> m_touches;
-    Vec2 m_touchPoint;       // reference point of the drag, or the pinch midpoint, in view space
+    Vec2 m_touchPoint;        // reference point of the drag, or the pinch midpoint, in view space
     float m_touchLength = 0;  // finger distance at the last pinch step
-    Vec2 m_scrollDistance;   // the last drag step, the glide's speed per frame
+    Vec2 m_scrollDistance;    // the last drag step, the glide's speed per frame
     Vec2 m_tweenFrom;
     Vec2 m_tweenTo;
     float m_tweenDuration = 0;

@@ -20,7 +20,7 @@ constexpr float kFrame = 1.0f / 60;
 // A screen layer taking single touches at a chosen priority without swallowing, as the game's
 // screens do; it records every touch-began it is offered.
 class ScreenLayer final : public Layer {
-public:
+  public:
     static ScreenLayer* create(int priority, bool claims) {
         ScreenLayer* layer = createAutoreleased<ScreenLayer>();
         layer->m_claims = claims;
@@ -36,7 +36,7 @@ public:
     }
     std::vector<int> began;
 
-private:
+  private:
     bool m_claims = false;
 };
 
@@ -49,7 +49,7 @@ Node* box(Size size) {
 // The parents' corner close button: one 100 x 50 item at the origin of a menu at (1221, 711),
 // its selected image the same picture at scale 1.2. The item covers (1171, 686)-(1271, 736).
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene = Scene::create();
         normal = box({100, 50});
@@ -114,7 +114,9 @@ struct HitCase {
     bool fires;
 };
 
-void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuHitTest : public MenuTest, public ::testing::WithParamInterface<HitCase> {};
 
@@ -278,7 +280,7 @@ TEST(MenuDefaultsTest, MenuIsCentredAndItemsSitAtItsOrigin) {
 
 // Image items read their pictures through the texture cache; a missing file leaves them empty.
 class MenuItemImageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         assets.writePng("button.png", 120, 60);
         assets.writePng("button-down.png", 130, 70);

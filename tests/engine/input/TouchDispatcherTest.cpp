@@ -15,8 +15,9 @@ using Log = std::vector<std::string>;
 
 // A single-touch delegate that writes "<name> <phase> <id>" for every call it gets.
 class Recorder final : public TouchDelegate {
-public:
-    Recorder(std::string name, Log& log, bool claims = true) : m_name(std::move(name)), m_log(log), m_claims(claims) {}
+  public:
+    Recorder(std::string name, Log& log, bool claims = true)
+        : m_name(std::move(name)), m_log(log), m_claims(claims) {}
 
     bool onTouchBegan(Touch* touch) override {
         record("began", touch);
@@ -31,7 +32,7 @@ public:
 
     std::function<void()> onBegan;
 
-private:
+  private:
     void record(const char* phase, const Touch* touch) {
         m_log.push_back(m_name + " " + phase + " " + std::to_string(touch->getID()));
     }
@@ -41,13 +42,13 @@ private:
 };
 
 class SetRecorder final : public MultiTouchDelegate {
-public:
+  public:
     explicit SetRecorder(Log& log) : m_log(log) {}
     void onTouchesBegan(const TouchSet& touches) override { record("began", touches); }
     void onTouchesMoved(const TouchSet& touches) override { record("moved", touches); }
     void onTouchesEnded(const TouchSet& touches) override { record("ended", touches); }
 
-private:
+  private:
     void record(const char* phase, const TouchSet& touches) {
         std::string line = std::string("set ") + phase;
         for (const Touch* touch : touches) {
@@ -59,7 +60,7 @@ private:
 };
 
 class TouchDispatcherTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { Director::getInstance().reset(); }
     static TouchDispatcher& dispatcher() { return Director::getInstance().getTouchDispatcher(); }
     static void tap(int id) {
@@ -98,7 +99,9 @@ struct SwallowCase {
     bool secondSeesTouch;
 };
 
-void PrintTo(const SwallowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SwallowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TouchSwallowTest : public TouchDispatcherTest, public ::testing::WithParamInterface<SwallowCase> {};
 
@@ -137,7 +140,8 @@ TEST_F(TouchDispatcherTest, DelegateRemovingItselfDuringDispatchIsNotCalledAgain
     dispatcher().addTargetedDelegate(&after, 1, false);
     tap(1);
     tap(2);
-    EXPECT_EQ(log, (Log{"quitter began 1", "after began 1", "after ended 1", "after began 2", "after ended 2"}));
+    EXPECT_EQ(log,
+              (Log{"quitter began 1", "after began 1", "after ended 1", "after began 2", "after ended 2"}));
 }
 
 TEST_F(TouchDispatcherTest, DelegateRemovedByAnEarlierOneDuringDispatchIsSkipped) {
@@ -175,7 +179,7 @@ TEST_F(TouchDispatcherTest, DelegateAddedDuringDispatchSeesOnlyTheNextTouch) {
 TEST_F(TouchDispatcherTest, MultiTouchDelegatesGetTheTouchesNobodySwallowed) {
     // The swallower claims only finger 1.
     class FirstFingerOnly final : public TouchDelegate {
-    public:
+      public:
         bool onTouchBegan(Touch* touch) override { return touch->getID() == 1; }
     } swallower;
     SetRecorder sets(log);
@@ -198,13 +202,14 @@ TEST_F(TouchDispatcherTest, TwoFingersAreTrackedSeparately) {
     dispatcher().touchEnded(1, {10, 10});
     dispatcher().touchMoved(2, {99, 10});
     dispatcher().touchEnded(2, {99, 10});
-    EXPECT_EQ(log, (Log{"both began 1", "set began 1", "both began 2", "set began 2", "both moved 2", "set moved 2",
-                        "both ended 1", "set ended 1", "both moved 2", "set moved 2", "both ended 2", "set ended 2"}));
+    EXPECT_EQ(log, (Log{"both began 1", "set began 1", "both began 2", "set began 2", "both moved 2",
+                        "set moved 2", "both ended 1", "set ended 1", "both moved 2", "set moved 2",
+                        "both ended 2", "set ended 2"}));
 }
 
 TEST_F(TouchDispatcherTest, TouchLocationsFollowTheFinger) {
     class Watcher final : public TouchDelegate {
-    public:
+      public:
         bool onTouchBegan(Touch*) override { return true; }
         void onTouchMoved(Touch* touch) override {
             delta = touch->getDelta();

@@ -24,12 +24,13 @@ std::string effect(const std::map<std::string, std::string>& values) {
     for (const auto& [key, value] : values) {
         body += "<key>" + key + "</key><real>" + value + "</real>";
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>";
 }
 
 // An effect on the running scene, driven frame by frame.
 class ParticleSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene = Scene::create();
         Director::getInstance().runWithScene(scene);
@@ -106,7 +107,9 @@ struct EmissionCase {
     std::size_t alive;
 };
 
-void PrintTo(const EmissionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EmissionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParticleEmissionTest : public ParticleSystemTest, public ::testing::WithParamInterface<EmissionCase> {};
 
@@ -119,20 +122,42 @@ TEST_P(ParticleEmissionTest, ParticlesAliveAfterSomeFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Rates, ParticleEmissionTest,
     ::testing::Values(
-        EmissionCase{"TenPerSecondForOneSecond", {{"maxParticles", "1000"}, {"emissionRate", "10"}, {"particleLifespan", "100"}}, 60, 10},
-        EmissionCase{"TenPerSecondForTwoSeconds", {{"maxParticles", "1000"}, {"emissionRate", "10"}, {"particleLifespan", "100"}}, 120, 20},
-        EmissionCase{"SeveralInOneFrame", {{"maxParticles", "1000"}, {"emissionRate", "300"}, {"particleLifespan", "100"}}, 1, 5},
-        EmissionCase{"CappedByMaxParticles", {{"maxParticles", "5"}, {"emissionRate", "100"}, {"particleLifespan", "100"}}, 60, 5},
+        EmissionCase{"TenPerSecondForOneSecond",
+                     {{"maxParticles", "1000"}, {"emissionRate", "10"}, {"particleLifespan", "100"}},
+                     60,
+                     10},
+        EmissionCase{"TenPerSecondForTwoSeconds",
+                     {{"maxParticles", "1000"}, {"emissionRate", "10"}, {"particleLifespan", "100"}},
+                     120,
+                     20},
+        EmissionCase{"SeveralInOneFrame",
+                     {{"maxParticles", "1000"}, {"emissionRate", "300"}, {"particleLifespan", "100"}},
+                     1,
+                     5},
+        EmissionCase{"CappedByMaxParticles",
+                     {{"maxParticles", "5"}, {"emissionRate", "100"}, {"particleLifespan", "100"}},
+                     60,
+                     5},
         // Emitted on frames 6, 12, ..., 120; those older than 0.55 s have died.
-        EmissionCase{"OldParticlesDie", {{"maxParticles", "1000"}, {"emissionRate", "10"}, {"particleLifespan", "0.55"}}, 120, 6},
+        EmissionCase{"OldParticlesDie",
+                     {{"maxParticles", "1000"}, {"emissionRate", "10"}, {"particleLifespan", "0.55"}},
+                     120,
+                     6},
         // Without a rate: maxParticles per lifespan.
         EmissionCase{"DefaultRateFillsThePool", {{"maxParticles", "20"}, {"particleLifespan", "2"}}, 60, 10},
-        EmissionCase{"EmissionEndsWithTheDuration", {{"maxParticles", "1000"}, {"emissionRate", "10"}, {"particleLifespan", "100"}, {"duration", "0.5"}}, 120, 5}),
+        EmissionCase{"EmissionEndsWithTheDuration",
+                     {{"maxParticles", "1000"},
+                      {"emissionRate", "10"},
+                      {"particleLifespan", "100"},
+                      {"duration", "0.5"}},
+                     120,
+                     5}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ParticleSystemTest, FinishedSystemRemovesItselfAfterItsLastParticle) {
-    ParticleSystem* system = add("burst.plist", {{"maxParticles", "100"}, {"emissionRate", "10"},
-                                                {"particleLifespan", "0.26"}, {"duration", "0.5"}});
+    ParticleSystem* system = add(
+        "burst.plist",
+        {{"maxParticles", "100"}, {"emissionRate", "10"}, {"particleLifespan", "0.26"}, {"duration", "0.5"}});
     system->setAutoRemoveOnFinish(true);
     system->retain();
     frames(30);
@@ -148,8 +173,9 @@ TEST_F(ParticleSystemTest, FinishedSystemRemovesItselfAfterItsLastParticle) {
 }
 
 TEST_F(ParticleSystemTest, FinishedSystemStaysWithoutAutoRemove) {
-    ParticleSystem* system = add("burst.plist", {{"maxParticles", "100"}, {"emissionRate", "10"},
-                                                {"particleLifespan", "0.25"}, {"duration", "0.5"}});
+    ParticleSystem* system = add(
+        "burst.plist",
+        {{"maxParticles", "100"}, {"emissionRate", "10"}, {"particleLifespan", "0.25"}, {"duration", "0.5"}});
     frames(120);
     EXPECT_FALSE(system->isActive());
     EXPECT_EQ(system->getParticleCount(), 0u);
@@ -157,8 +183,9 @@ TEST_F(ParticleSystemTest, FinishedSystemStaysWithoutAutoRemove) {
 }
 
 TEST_F(ParticleSystemTest, EndlessSystemKeepsEmitting) {
-    ParticleSystem* system = add("snow.plist", {{"maxParticles", "100"}, {"emissionRate", "10"},
-                                               {"particleLifespan", "0.95"}, {"duration", "-1"}});
+    ParticleSystem* system = add(
+        "snow.plist",
+        {{"maxParticles", "100"}, {"emissionRate", "10"}, {"particleLifespan", "0.95"}, {"duration", "-1"}});
     system->setAutoRemoveOnFinish(true);
     frames(600);
     EXPECT_TRUE(system->isActive());
@@ -167,8 +194,8 @@ TEST_F(ParticleSystemTest, EndlessSystemKeepsEmitting) {
 }
 
 TEST_F(ParticleSystemTest, StopLetsParticlesPlayOutAndResetStartsAgain) {
-    ParticleSystem* system = add("snow.plist", {{"maxParticles", "100"}, {"emissionRate", "10"},
-                                               {"particleLifespan", "1"}});
+    ParticleSystem* system =
+        add("snow.plist", {{"maxParticles", "100"}, {"emissionRate", "10"}, {"particleLifespan", "1"}});
     frames(30);
     system->stopSystem();
     EXPECT_FALSE(system->isActive());
@@ -189,7 +216,9 @@ struct BrokenCase {
     const char* logged;
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParticleBrokenFileTest : public ParticleSystemTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -222,10 +251,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ParticleSystemTest, SameFilePlaysTheSameWayWhateverTheGlobalGeneratorDoes) {
-    const std::map<std::string, std::string> values{
-        {"maxParticles", "50"},   {"emissionRate", "30"}, {"particleLifespan", "2"}, {"particleLifespanVariance", "1"},
-        {"speed", "80"},          {"speedVariance", "40"}, {"angle", "270"},         {"angleVariance", "30"},
-        {"startParticleSize", "8"}, {"startParticleSizeVariance", "4"}, {"sourcePositionVariancex", "600"}};
+    const std::map<std::string, std::string> values{{"maxParticles", "50"},
+                                                    {"emissionRate", "30"},
+                                                    {"particleLifespan", "2"},
+                                                    {"particleLifespanVariance", "1"},
+                                                    {"speed", "80"},
+                                                    {"speedVariance", "40"},
+                                                    {"angle", "270"},
+                                                    {"angleVariance", "30"},
+                                                    {"startParticleSize", "8"},
+                                                    {"startParticleSizeVariance", "4"},
+                                                    {"sourcePositionVariancex", "600"}};
     ParticleSystem* first = add("flakes.plist", values);
     srand48(12345);
     ParticleSystem* second = addExisting("flakes.plist");
@@ -250,10 +286,13 @@ TEST_F(ParticleSystemTest, SameFilePlaysTheSameWayWhateverTheGlobalGeneratorDoes
 }
 
 TEST_F(ParticleSystemTest, VariancesStayWithinTheirRanges) {
-    ParticleSystem* system = add("ranges.plist", {{"maxParticles", "200"}, {"emissionRate", "600"},
-                                                 {"particleLifespan", "10"}, {"startParticleSize", "10"},
-                                                 {"startParticleSizeVariance", "4"},
-                                                 {"sourcePositionVariancex", "50"}, {"sourcePositionVariancey", "5"}});
+    ParticleSystem* system = add("ranges.plist", {{"maxParticles", "200"},
+                                                  {"emissionRate", "600"},
+                                                  {"particleLifespan", "10"},
+                                                  {"startParticleSize", "10"},
+                                                  {"startParticleSizeVariance", "4"},
+                                                  {"sourcePositionVariancex", "50"},
+                                                  {"sourcePositionVariancey", "5"}});
     frames(20);
     ASSERT_EQ(system->getParticleCount(), 200u);
     for (const auto& p : system->getParticles()) {
@@ -265,7 +304,7 @@ TEST_F(ParticleSystemTest, VariancesStayWithinTheirRanges) {
 }
 
 class QuadRecorder final : public Renderer {
-public:
+  public:
     void beginFrame() override { quads.clear(); }
     void drawQuad(const TexturedQuad& quad) override { quads.push_back(quad); }
     void pushClip(const Rect& /*rect*/) override {}

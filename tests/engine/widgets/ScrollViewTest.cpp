@@ -17,7 +17,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 class RecordingDelegate final : public ScrollViewDelegate {
-public:
+  public:
     void scrollViewDidScroll(ScrollView* /*view*/) override { ++scrolls; }
     void scrollViewDidZoom(ScrollView* /*view*/) override { ++zooms; }
     void scrollViewClick(Vec2 point) override { clicks.push_back(point); }
@@ -32,7 +32,7 @@ public:
 // The parents' corner arrangement: a 755 x 468 window onto a 755 x 723 picture, opened at offset
 // (0, -273), 18 units below the lowest offset at which the picture still fills the view.
 class ScrollViewTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr Vec2 kViewOrigin{100, 100};
 
     void SetUp() override {
@@ -86,7 +86,9 @@ struct ReleaseCase {
     float settledMax;
 };
 
-void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScrollViewReleaseTest : public ScrollViewTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -148,7 +150,9 @@ struct MoveCase {
     bool clickOnRelease;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScrollViewMoveTest : public ScrollViewTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -169,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     Threshold, ScrollViewMoveTest,
     ::testing::Values(
         MoveCase{"JitterUnderOneUnitReportsDragWithoutScrolling", {{400.6f, 300.9f}}, 1, false, -273, true},
-        MoveCase{"EqualWholeUnitsDiagonalReportsDragWithoutScrolling", {{403.2f, 303.7f}}, 1, false, -273, true},
+        MoveCase{
+            "EqualWholeUnitsDiagonalReportsDragWithoutScrolling", {{403.2f, 303.7f}}, 1, false, -273, true},
         MoveCase{"BelowSevenUnitsReportsNothing", {{400, 306.5f}}, 0, false, -273, true},
         MoveCase{"SevenUnitsMarksMovedWithoutShifting", {{400, 307}}, 1, true, -273, false},
         MoveCase{"LaterMovesShiftByTheirStep", {{400, 308}, {400, 318}, {400, 313}}, 3, true, -268, false},
@@ -253,7 +258,9 @@ struct RefusalCase {
     Vec2 point;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScrollViewRefusalTest : public ScrollViewTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -266,7 +273,8 @@ TEST_P(ScrollViewRefusalTest, TouchOutsideTheViewIsNotTaken) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, ScrollViewRefusalTest,
                          ::testing::Values(RefusalCase{"Left", {99, 300}}, RefusalCase{"Below", {400, 99}},
-                                           RefusalCase{"Right", {856, 300}}, RefusalCase{"Above", {400, 569}}),
+                                           RefusalCase{"Right", {856, 300}},
+                                           RefusalCase{"Above", {400, 569}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ScrollViewTest, HiddenParentRefusesTouches) {
@@ -403,7 +411,7 @@ TEST_F(ScrollViewTest, PinchZoomsWithinLimitsAroundTheFingers) {
 
 // Records what the tree asks the renderer to do, in order.
 class RecordingRenderer final : public Renderer {
-public:
+  public:
     void beginFrame() override { events.clear(); }
     void drawQuad(const TexturedQuad& /*quad*/) override { events.emplace_back("quad"); }
     void pushClip(const Rect& rect) override {
@@ -418,7 +426,7 @@ public:
 };
 
 class QuadNode final : public Node {
-public:
+  public:
     static QuadNode* create() { return createAutoreleased<QuadNode>(); }
     void draw(Renderer& renderer, const AffineTransform& /*nodeToWorld*/) override { renderer.drawQuad({}); }
 };

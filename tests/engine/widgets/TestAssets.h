@@ -15,7 +15,7 @@ namespace engine::test {
 // A throw-away asset root: a fresh temporary directory installed as the asset root, with an
 // empty texture cache; both are cleared again and the directory removed when it goes.
 class TempAssets {
-public:
+  public:
     TempAssets() {
         std::string pattern = (std::filesystem::temp_directory_path() / "winter-widgets-XXXXXX").string();
         m_path = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
@@ -47,7 +47,7 @@ public:
         write(name, data);
     }
 
-private:
+  private:
     std::string m_path;
 };
 
