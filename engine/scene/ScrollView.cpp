@@ -249,8 +249,9 @@ bool ScrollView::onTouchBegan(Touch* touch) {
     }
     m_touches.emplace_back(touch);
     if (m_touches.size() == 1) {
-        // The finger takes hold of the content: any glide or settling stops here.
-        stopMotion();
+        // The finger takes hold of the content: a glide stops here. An animated move goes on
+        // through a tap and stops once the finger starts scrolling.
+        unschedule(kGlideKey);
         m_touchPoint = convertTouchToNodeSpace(touch);
         m_scrollDistance = {};
         m_touchMoved = false;
@@ -291,6 +292,7 @@ void ScrollView::handleDragMove(Touch* touch) {
         }
         if (!m_touchMoved) {
             d = {};  // the move that turns a tap into a drag does not shift the content
+            unschedule(kTweenKey);
         }
         m_touchPoint = p;
         m_touchMoved = true;

@@ -197,6 +197,11 @@ struct DpiCase {
     bool moved;
 };
 
+void PrintTo(const DpiCase& c, std::ostream* os) {
+    *os << c.dpi << " dpi, " << c.frameSize.width << "x" << c.frameSize.height << ", " << c.distance
+        << " units";
+}
+
 class ScrollViewDpiTest : public ScrollViewTest, public ::testing::WithParamInterface<DpiCase> {};
 
 TEST_P(ScrollViewDpiTest, ThresholdIsSevenHundredSixtiethsOfAnInch) {
@@ -347,6 +352,22 @@ TEST_F(ScrollViewTest, NewTouchStopsTheGlide) {
     frames(30);
     EXPECT_EQ(view->getContentOffset(), held);
     touches().touchEnded(1, {400, 300});
+}
+
+TEST_F(ScrollViewTest, AnimatedScrollGoesOnThroughATapAndStopsWhenADragStarts) {
+    view->setContentOffsetInDuration({0, 0}, 10.0f);
+    frames(60);
+    const float afterOneSecond = view->getContentOffset().y;
+    EXPECT_NEAR(afterOneSecond, -273 + 27.3f, 0.01f);
+    drag({400, 300}, {});
+    frames(60);
+    EXPECT_NEAR(view->getContentOffset().y, -273 + 2 * 27.3f, 0.01f);
+    touches().touchBegan(1, {400, 300});
+    touches().touchMoved(1, {400, 290});
+    const float grabbed = view->getContentOffset().y;
+    frames(60);
+    EXPECT_EQ(view->getContentOffset().y, grabbed);
+    touches().touchEnded(1, {400, 290});
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetArrivesAfterTheBounceDuration) {
