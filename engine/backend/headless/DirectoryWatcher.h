@@ -11,7 +11,7 @@ namespace engine {
 // Finds the files under a directory that are new or changed (in size or modification time) since
 // the previous scan. Files that disappear are forgotten, so writing them again counts as new.
 class DirectoryWatcher {
-public:
+  public:
     struct Change {
         std::string path;  // relative to the watched directory, "/"-separated
         std::uintmax_t size = 0;
@@ -23,7 +23,7 @@ public:
     // The changes since the previous scan, sorted by path.
     [[nodiscard]] std::vector<Change> scan();
 
-private:
+  private:
     struct Seen {
         std::uintmax_t size;
         std::filesystem::file_time_type modified;

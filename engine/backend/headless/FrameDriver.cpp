@@ -34,7 +34,9 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
     return false;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -61,7 +63,9 @@ std::int64_t frameNanoseconds(std::uint64_t frame) {
 
 }  // namespace
 
-void FrameDriver::startAt(double epochSeconds) { Clock::getInstance().setTime(epochSeconds); }
+void FrameDriver::startAt(double epochSeconds) {
+    Clock::getInstance().setTime(epochSeconds);
+}
 
 bool FrameDriver::startAt(std::string_view isoDate) {
     const std::optional<double> moment = parseIsoDate(isoDate);
@@ -126,8 +130,8 @@ std::optional<double> FrameDriver::parseIsoDate(std::string_view text) {
     if (pos != text.size()) {
         return std::nullopt;
     }
-    const std::int64_t seconds = daysFromCivil(*year, *month, *day) * 86400 + hour * 3600 + minute * 60 + second -
-                                 offsetMinutes * 60;
+    const std::int64_t seconds =
+        daysFromCivil(*year, *month, *day) * 86400 + hour * 3600 + minute * 60 + second - offsetMinutes * 60;
     return static_cast<double>(seconds);
 }
 

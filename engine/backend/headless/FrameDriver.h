@@ -12,7 +12,7 @@ namespace engine {
 // by that step and then the director runs one frame, so everything timed fires on a known frame.
 // Engine thread only, except frames()/elapsed(), which any thread may read.
 class FrameDriver {
-public:
+  public:
     static constexpr int kFramesPerSecond = 60;
     static constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
 
@@ -36,7 +36,7 @@ public:
     [[nodiscard]] std::uint64_t frames() const { return m_frames.load(); }
     [[nodiscard]] double elapsed() const { return static_cast<double>(frames()) / kFramesPerSecond; }
 
-private:
+  private:
     void runFrame();
 
     std::atomic<std::uint64_t> m_frames = 0;

@@ -55,7 +55,8 @@ HeadlessHarness::UtcZone::~UtcZone() {
 HeadlessHarness::ScratchDirectory::ScratchDirectory() {
     std::string pattern = (fs::temp_directory_path() / "winter-headless-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("cannot create a scratch directory under " + fs::temp_directory_path().string());
+        throw std::runtime_error("cannot create a scratch directory under " +
+                                 fs::temp_directory_path().string());
     }
     m_path = pattern;
     fs::create_directories(m_path / "writable");
@@ -87,7 +88,8 @@ HeadlessHarness::HeadlessHarness() : m_writablePath(withTrailingSlash(m_scratch.
     JniHelper::clearClassCache();
     JniHelper::setJavaVM(m_javaHost.vm());
 
-    m_recorder = std::make_unique<SessionRecorder>(m_frames, m_javaHost, *m_audio, m_scratch.path() / "writable");
+    m_recorder =
+        std::make_unique<SessionRecorder>(m_frames, m_javaHost, *m_audio, m_scratch.path() / "writable");
     m_frames.setAfterFrame([this] { endStep(); });
     m_httpHook = Director::getInstance().addFrameHook([] { HttpClient::getInstance().dispatchResponses(); });
 }
@@ -109,9 +111,13 @@ HeadlessHarness::~HeadlessHarness() {
     Clock::getInstance().useSystemClock();
 }
 
-void HeadlessHarness::runScene(Scene* scene) { Director::getInstance().runWithScene(scene); }
+void HeadlessHarness::runScene(Scene* scene) {
+    Director::getInstance().runWithScene(scene);
+}
 
-Scene* HeadlessHarness::runningScene() const { return Director::getInstance().getRunningScene(); }
+Scene* HeadlessHarness::runningScene() const {
+    return Director::getInstance().getRunningScene();
+}
 
 Layer* HeadlessHarness::runningLayer() const {
     const Scene* scene = runningScene();
@@ -186,7 +192,9 @@ void HeadlessHarness::hostCallback(const std::function<void()>& callback) {
     endStep();
 }
 
-void HeadlessHarness::setAssetRoot(const std::string& directory) { FileUtils::getInstance().setAssetRoot(directory); }
+void HeadlessHarness::setAssetRoot(const std::string& directory) {
+    FileUtils::getInstance().setAssetRoot(directory);
+}
 
 HostMethod HeadlessHarness::addHostMethod(const std::string& className, const std::string& method,
                                           const std::string& signature) {

@@ -53,7 +53,7 @@ class Sprite;
 //
 // The writable path stays set to the removed directory afterwards; the next harness sets its own.
 class HeadlessHarness {
-public:
+  public:
     HeadlessHarness();
     ~HeadlessHarness();
     HeadlessHarness(const HeadlessHarness&) = delete;
@@ -101,7 +101,8 @@ public:
     // The engine thread's environment of the recording host, for calling native entry points.
     [[nodiscard]] JNIEnv* jniEnv() { return m_javaHost.env(); }
     // Registers a static host method whose calls are recorded at the moment they are made.
-    HostMethod addHostMethod(const std::string& className, const std::string& method, const std::string& signature);
+    HostMethod addHostMethod(const std::string& className, const std::string& method,
+                             const std::string& signature);
     [[nodiscard]] RecordingAudioBackend& audio() { return *m_audio; }
     [[nodiscard]] LogCapture& logs() { return m_recorder->logs(); }
 
@@ -130,28 +131,28 @@ public:
     [[nodiscard]] std::vector<std::string> traceLines() const { return toTraceLines(events()); }
     void writeTrace(std::ostream& out) const { engine::writeTrace(out, events()); }
 
-private:
+  private:
     // Sets TZ to UTC and puts back what was there.
     class UtcZone {
-    public:
+      public:
         UtcZone();
         ~UtcZone();
         UtcZone(const UtcZone&) = delete;
         UtcZone& operator=(const UtcZone&) = delete;
 
-    private:
+      private:
         std::optional<std::string> m_previous;
     };
     // A new directory under the system temp directory, removed with its contents.
     class ScratchDirectory {
-    public:
+      public:
         ScratchDirectory();
         ~ScratchDirectory();
         ScratchDirectory(const ScratchDirectory&) = delete;
         ScratchDirectory& operator=(const ScratchDirectory&) = delete;
         [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
 
-    private:
+      private:
         std::filesystem::path m_path;
     };
 

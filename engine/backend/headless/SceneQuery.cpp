@@ -29,12 +29,12 @@ std::string withoutNamespace(const std::string& name) {
     return name.substr(start);
 }
 
-void collectShowing(Node* node, const SpriteFrame& frame, std::vector<Sprite*>& found) {
-    if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->isFrameDisplayed(&frame)) {
+void collectShowing(Node& node, const SpriteFrame& frame, std::vector<Sprite*>& found) {
+    if (auto* sprite = dynamic_cast<Sprite*>(&node); sprite && sprite->isFrameDisplayed(&frame)) {
         found.push_back(sprite);
     }
-    for (const RefPtr<Node>& child : node->getChildren()) {
-        collectShowing(child.get(), frame, found);
+    for (const RefPtr<Node>& child : node.getChildren()) {
+        collectShowing(*child, frame, found);
     }
 }
 
@@ -47,7 +47,9 @@ std::string className(const std::type_info& type) {
     return withoutNamespace(status == 0 && demangled ? demangled.get() : type.name());
 }
 
-std::string className(const Node& node) { return className(typeid(node)); }
+std::string className(const Node& node) {
+    return className(typeid(node));
+}
 
 Layer* layerOf(const Scene& scene) {
     for (const RefPtr<Node>& child : scene.getChildren()) {
@@ -82,7 +84,7 @@ std::vector<Sprite*> spritesShowingFrame(Node* root, const std::string& frameNam
         return found;
     }
     const SpriteFrame* frame = cache.spriteFrameByName(frameName);
-    collectShowing(root, *frame, found);
+    collectShowing(*root, *frame, found);
     return found;
 }
 

@@ -8,17 +8,27 @@
 namespace engine {
 namespace {
 
-TouchDispatcher& touches() { return Director::getInstance().getTouchDispatcher(); }
+TouchDispatcher& touches() {
+    return Director::getInstance().getTouchDispatcher();
+}
 
 }  // namespace
 
-void ScriptedInput::press(int finger, Vec2 point) { touches().touchBegan(finger, point); }
+void ScriptedInput::press(int finger, Vec2 point) {
+    touches().touchBegan(finger, point);
+}
 
-void ScriptedInput::move(int finger, Vec2 point) { touches().touchMoved(finger, point); }
+void ScriptedInput::move(int finger, Vec2 point) {
+    touches().touchMoved(finger, point);
+}
 
-void ScriptedInput::release(int finger, Vec2 point) { touches().touchEnded(finger, point); }
+void ScriptedInput::release(int finger, Vec2 point) {
+    touches().touchEnded(finger, point);
+}
 
-void ScriptedInput::cancel(int finger) { touches().touchCancelled(finger); }
+void ScriptedInput::cancel(int finger) {
+    touches().touchCancelled(finger);
+}
 
 void ScriptedInput::tap(Vec2 point, int finger) {
     press(finger, point);
@@ -50,6 +60,8 @@ void ScriptedInput::releaseFingers(const std::vector<Finger>& fingers) {
     touches().dispatch(TouchDispatcher::Phase::Ended, fingers);
 }
 
-void ScriptedInput::back() { Director::getInstance().getKeypadDispatcher().dispatchBack(); }
+void ScriptedInput::back() {
+    Director::getInstance().getKeypadDispatcher().dispatchBack();
+}
 
 }  // namespace engine

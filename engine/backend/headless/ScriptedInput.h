@@ -16,7 +16,7 @@ namespace engine {
 //          release at `to` right after the last move
 // Engine thread only.
 class ScriptedInput {
-public:
+  public:
     using Finger = std::pair<int, Vec2>;
     static constexpr int kDefaultFinger = 0;
 
@@ -38,7 +38,7 @@ public:
 
     void back();
 
-private:
+  private:
     FrameDriver& m_frames;
 };
 

@@ -33,8 +33,8 @@ HostMethod& HostMethod::onCall(RecordingJavaHost::Handler handler) {
     return *this;
 }
 
-SessionRecorder::SessionRecorder(const FrameDriver& time, RecordingJavaHost& host, RecordingAudioBackend& audio,
-                                 std::filesystem::path watchedDirectory)
+SessionRecorder::SessionRecorder(const FrameDriver& time, RecordingJavaHost& host,
+                                 RecordingAudioBackend& audio, std::filesystem::path watchedDirectory)
     : m_time(time),
       m_host(host),
       m_audio(audio),
@@ -115,14 +115,16 @@ void SessionRecorder::endStep() {
     {
         const std::lock_guard lock(m_mutex);
         for (const JavaHostRequest& request : requests) {
-            const bool seen = request.sequence <= m_hostSeenUpTo ||
-                              std::binary_search(m_hostSeenBeyond.begin(), m_hostSeenBeyond.end(), request.sequence);
+            const bool seen =
+                request.sequence <= m_hostSeenUpTo ||
+                std::binary_search(m_hostSeenBeyond.begin(), m_hostSeenBeyond.end(), request.sequence);
             if (!seen) {
                 recordHost(request, batch);
             }
             m_hostSeenUpTo = std::max(m_hostSeenUpTo, request.sequence);
         }
-        std::erase_if(m_hostSeenBeyond, [this](std::uint64_t sequence) { return sequence <= m_hostSeenUpTo; });
+        std::erase_if(m_hostSeenBeyond,
+                      [this](std::uint64_t sequence) { return sequence <= m_hostSeenUpTo; });
     }
     if (auto scene = sceneChange(true)) {
         batch.emplace_back(std::move(*scene));

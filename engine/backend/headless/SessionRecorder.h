@@ -24,12 +24,12 @@ class SessionRecorder;
 // A host method registered through the recorder: its calls enter the recording the moment they
 // are made, before the method's own handler runs.
 class HostMethod {
-public:
+  public:
     HostMethod& returns(bool value);
     // Runs after the call has been recorded; see RecordingJavaHost::StaticMethod::onCall.
     HostMethod& onCall(RecordingJavaHost::Handler handler);
 
-private:
+  private:
     friend class SessionRecorder;
     HostMethod(RecordingJavaHost::StaticMethod method, SessionRecorder& recorder)
         : m_method(method), m_recorder(&recorder) {}
@@ -51,14 +51,15 @@ private:
 // Log lines may arrive from any thread; everything else belongs to the engine thread, the one
 // that created the recorder.
 class SessionRecorder final : public LogSink {
-public:
+  public:
     SessionRecorder(const FrameDriver& time, RecordingJavaHost& host, RecordingAudioBackend& audio,
                     std::filesystem::path watchedDirectory);
     ~SessionRecorder() override;
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
-    HostMethod addHostMethod(const std::string& className, const std::string& method, const std::string& signature);
+    HostMethod addHostMethod(const std::string& className, const std::string& method,
+                             const std::string& signature);
 
     // Picks up what is only caught up between steps; called after every frame and scripted step.
     void endStep();
@@ -69,7 +70,7 @@ public:
 
     void write(std::string_view line) override;
 
-private:
+  private:
     friend class HostMethod;
 
     void hostCalled(const JavaHostRequest& request);

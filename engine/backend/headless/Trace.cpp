@@ -18,12 +18,16 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void writeString(JsonWriter& json, const std::string& text) {
     json.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void writeKey(JsonWriter& json, const char* key) { json.Key(key); }
+void writeKey(JsonWriter& json, const char* key) {
+    json.Key(key);
+}
 
 void writeJavaValue(JsonWriter& json, const JavaValue& value) {
     std::visit(Overloaded{

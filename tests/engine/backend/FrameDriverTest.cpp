@@ -58,11 +58,12 @@ TEST(FrameDriver, TheClockKeepsItsSecondWithinAFrameAndCrossesItOnTheSixtiethFra
 
 // Schedules one call half a second after it enters and notes the frame it fired on.
 class TimerLayer : public Layer {
-public:
+  public:
     static TimerLayer* create() { return createAutoreleased<TimerLayer>(); }
     void onEnter() override {
         Layer::onEnter();
-        scheduleOnce("half", [this](float) { firedOnFrame = Director::getInstance().getTotalFrames(); }, 0.5f);
+        scheduleOnce(
+            "half", [this](float) { firedOnFrame = Director::getInstance().getTotalFrames(); }, 0.5f);
     }
     std::uint64_t firedOnFrame = 0;
 };

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // A screen as small as a real one: a tap plays a sound, sends an analytics record through the
 // host, stores a setting and writes a file.
 class TapLayer : public Layer {
-public:
+  public:
     static TapLayer* create() { return createAutoreleased<TapLayer>(); }
     bool init() override {
         if (!Layer::init()) {
@@ -43,7 +43,7 @@ public:
             static_cast<double>(touch->getLocation().y));
     }
 
-private:
+  private:
     static void sendAnalytics(const char* name, int kind) {
         JniMethodInfo info;
         if (!JniHelper::getStaticMethodInfo(info, kActivity, kAnalytics, kAnalyticsSignature)) {
@@ -61,9 +61,9 @@ TEST(HeadlessHarness, RecordsEverythingATappedScreenDoes) {
     h.addHostMethod(kActivity, kAnalytics, kAnalyticsSignature);
     h.runScene(sceneWith(TapLayer::create()));
 
-    h.advance(1.0);      // frames 1-60; the scene enters on frame 1
-    h.tap(640, 384);     // pressed after frame 60, released after frame 61
-    h.advance(0.5);      // frames 62-91
+    h.advance(1.0);   // frames 1-60; the scene enters on frame 1
+    h.tap(640, 384);  // pressed after frame 60, released after frame 61
+    h.advance(0.5);   // frames 62-91
 
     EXPECT_EQ(h.frames(), 91u);
     EXPECT_EQ(Clock::getInstance().nowSeconds(), 1482604200 + 1);
@@ -96,18 +96,20 @@ TEST(HeadlessHarness, RecordsEverythingATappedScreenDoes) {
 
     const auto settingsSize = fs::file_size(h.writablePath() + UserDefault::kFileName);
     const std::string tapped = R"("t":1.017,)";
-    EXPECT_EQ(h.traceLines(), (std::vector<std::string>{
-                                  R"({"t":0.017,"type":"scene","layer":"TapLayer"})",
-                                  "{" + tapped + R"("type":"audio","op":"playEffect","file":"sounds/ding.mp3","loop":false})",
-                                  "{" + tapped + R"("type":"host","class":"com/zelkoria/english/winter/QuobiGameActivity",)"
-                                                 R"("method":"sendMSG_UmengAnalytics","signature":"(Ljava/lang/String;I)V",)"
-                                                 R"("args":["tap_Ding",0]})",
-                                  "{" + tapped + R"("type":"analytics","name":"tap_Ding","kind":0})",
-                                  "{" + tapped + R"("type":"log","text":"tapped at 640,384"})",
-                                  "{" + tapped + R"("type":"file","path":"UserDefault.xml","size":)" +
-                                      std::to_string(settingsSize) + "}",
-                                  "{" + tapped + R"("type":"file","path":"notes/tap.txt","size":6})",
-                              }));
+    EXPECT_EQ(h.traceLines(),
+              (std::vector<std::string>{
+                  R"({"t":0.017,"type":"scene","layer":"TapLayer"})",
+                  "{" + tapped + R"("type":"audio","op":"playEffect","file":"sounds/ding.mp3","loop":false})",
+                  "{" + tapped +
+                      R"("type":"host","class":"com/zelkoria/english/winter/QuobiGameActivity",)"
+                      R"("method":"sendMSG_UmengAnalytics","signature":"(Ljava/lang/String;I)V",)"
+                      R"("args":["tap_Ding",0]})",
+                  "{" + tapped + R"("type":"analytics","name":"tap_Ding","kind":0})",
+                  "{" + tapped + R"("type":"log","text":"tapped at 640,384"})",
+                  "{" + tapped + R"("type":"file","path":"UserDefault.xml","size":)" +
+                      std::to_string(settingsSize) + "}",
+                  "{" + tapped + R"("type":"file","path":"notes/tap.txt","size":6})",
+              }));
 }
 
 TEST(HeadlessHarness, EachHarnessStartsFreshAndPutsTheEngineBack) {

@@ -24,19 +24,19 @@ Scene* sceneWith(LayerType* layer) {
 
 // Logs its arrival and departure, so a test can see where they fall among other events.
 class AlphaLayer : public Layer {
-public:
+  public:
     static AlphaLayer* create() { return createAutoreleased<AlphaLayer>(); }
     void onEnter() override {
         Layer::onEnter();
         log("alpha enters");
     }
 
-protected:
+  protected:
     ~AlphaLayer() override { log("alpha destroyed"); }
 };
 
 class BetaLayer : public Layer {
-public:
+  public:
     static BetaLayer* create() { return createAutoreleased<BetaLayer>(); }
     void onEnter() override {
         Layer::onEnter();
@@ -46,7 +46,7 @@ public:
 
 // Writes down every touch it receives, one by one ("began 10,20") or as sets ("moved 2").
 class TouchJournalLayer : public Layer {
-public:
+  public:
     static TouchJournalLayer* create(TouchMode mode) {
         auto* layer = createAutoreleased<TouchJournalLayer>();
         layer->setTouchMode(mode);
@@ -68,7 +68,7 @@ public:
 
     std::vector<std::string> journal;
 
-private:
+  private:
     static std::string frame() { return std::to_string(Director::getInstance().getTotalFrames()); }
     void note(const char* phase, const Touch* touch) {
         journal.push_back(formatString("%s %d %.1f,%.1f at frame %s", phase, touch->getID(),

@@ -19,7 +19,8 @@ struct Widget {};
 TEST(SceneQuery, NamesClassesWithoutTheirNamespaces) {
     EXPECT_EQ(scene_query::className(typeid(AlphaLayer)), "AlphaLayer");
     EXPECT_EQ(scene_query::className(typeid(inner::Widget)), "Widget");
-    EXPECT_EQ(scene_query::className(typeid(Box<inner::Widget>)), "Box<engine::test::(anonymous namespace)::inner::Widget>");
+    EXPECT_EQ(scene_query::className(typeid(Box<inner::Widget>)),
+              "Box<engine::test::(anonymous namespace)::inner::Widget>");
     EXPECT_EQ(scene_query::className(typeid(int)), "int");
     // The dynamic type, not the static one.
     RefPtr<Node> layer(BetaLayer::create());
@@ -28,7 +29,7 @@ TEST(SceneQuery, NamesClassesWithoutTheirNamespaces) {
 
 // layer -> 1 -> 2 (hidden) -> 3, and layer -> 4: two sprites showing "snow.png", one "ice.png".
 class TreeLayer : public Layer {
-public:
+  public:
     static TreeLayer* create() { return createAutoreleased<TreeLayer>(); }
     bool init() override {
         if (!Layer::init()) {
@@ -51,7 +52,7 @@ public:
 };
 
 class SceneQueryFixture : public ::testing::Test {
-protected:
+  protected:
     SceneQueryFixture() {
         const RefPtr<Texture> sheet = Texture::create("/sheet.png", 64, 32);
         SpriteFrameCache& cache = SpriteFrameCache::getInstance();
@@ -75,12 +76,14 @@ TEST_F(SceneQueryFixture, FollowsTagsFromTheLayerDown) {
 
 TEST_F(SceneQueryFixture, FindsTheSpritesShowingAFrame) {
     const std::vector<Sprite*> snow = h.spritesShowing("snow.png");
-    EXPECT_EQ(snow, (std::vector<Sprite*>{static_cast<Sprite*>(h.find({1, 2})), static_cast<Sprite*>(h.find({4}))}));
+    EXPECT_EQ(snow, (std::vector<Sprite*>{static_cast<Sprite*>(h.find({1, 2})),
+                                          static_cast<Sprite*>(h.find({4}))}));
     EXPECT_EQ(h.spritesShowing("ice.png").size(), 1u);
     EXPECT_TRUE(h.spritesShowing("missing.png").empty());
     EXPECT_FALSE(h.logs().contains("missing.png")) << "asking is not a content error";
 
-    static_cast<Sprite*>(h.find({4}))->setDisplayFrame(SpriteFrameCache::getInstance().spriteFrameByName("ice.png"));
+    static_cast<Sprite*>(h.find({4}))
+        ->setDisplayFrame(SpriteFrameCache::getInstance().spriteFrameByName("ice.png"));
     EXPECT_EQ(h.spritesShowing("snow.png").size(), 1u);
     EXPECT_EQ(h.spritesShowing("ice.png").size(), 2u);
 }

@@ -62,8 +62,8 @@ TEST(ScriptedInput, TwoFingersArriveTogetherAtAMultiTouchLayer) {
     h.pressFingers({{0, {100, 100}}, {1, {300, 100}}});
     h.moveFingers({{0, {120, 100}}, {1, {280, 100}}});
     h.releaseFingers({{0, {120, 100}}, {1, {280, 100}}});
-    EXPECT_EQ(layer->journal,
-              (Strings{"began 0@100,100 1@300,100", "moved 0@120,100 1@280,100", "ended 0@120,100 1@280,100"}));
+    EXPECT_EQ(layer->journal, (Strings{"began 0@100,100 1@300,100", "moved 0@120,100 1@280,100",
+                                       "ended 0@120,100 1@280,100"}));
 }
 
 TEST(ScriptedInput, BackReachesAKeypadLayerOnlyWhileItIsOnTheStage) {

@@ -52,8 +52,9 @@ TEST(SessionRecorder, RecordsSceneChangesByLayerClassAtTheFrameTheyHappen) {
     EXPECT_EQ(scenes[2].layer, "") << "no scene runs after the end";
     EXPECT_DOUBLE_EQ(scenes[2].t, 16.0 / 60.0);
     // The old screen is gone before the change is recorded; the new one enters after it.
-    EXPECT_EQ(outline(h.events()), (std::vector<std::string>{"scene AlphaLayer", "log alpha enters", "log alpha destroyed",
-                                                             "scene BetaLayer", "log beta enters", "scene (none)"}));
+    EXPECT_EQ(outline(h.events()),
+              (std::vector<std::string>{"scene AlphaLayer", "log alpha enters", "log alpha destroyed",
+                                        "scene BetaLayer", "log beta enters", "scene (none)"}));
 }
 
 TEST(SessionRecorder, NamesASceneWithoutLayerByItsOwnClass) {
@@ -82,9 +83,9 @@ TEST(SessionRecorder, RecordsHostRequestsAsTheyHappenAmongOtherEvents) {
 TEST(SessionRecorder, CatchesUpWithRequestsToMethodsRegisteredOnTheHostDirectly) {
     HeadlessHarness h;
     int handled = 0;
-    h.javaHost().addStaticMethod(kActivity, "sendMSG_MoreAPPClick", "()V").onCall([&](const JavaHostRequest&) {
-        ++handled;
-    });
+    h.javaHost()
+        .addStaticMethod(kActivity, "sendMSG_MoreAPPClick", "()V")
+        .onCall([&](const JavaHostRequest&) { ++handled; });
     h.addHostMethod(kActivity, "sendMSG_PlayVedio", "()V");
     h.hostCallback([] {
         callVoid("sendMSG_MoreAPPClick");
@@ -97,7 +98,8 @@ TEST(SessionRecorder, CatchesUpWithRequestsToMethodsRegisteredOnTheHostDirectly)
         methods.push_back(request.method);
     }
     // The directly registered ones are caught up at the end of the step, each exactly once.
-    EXPECT_EQ(methods, (std::vector<std::string>{"sendMSG_PlayVedio", "sendMSG_MoreAPPClick", "sendMSG_MoreAPPClick"}));
+    EXPECT_EQ(methods, (std::vector<std::string>{"sendMSG_PlayVedio", "sendMSG_MoreAPPClick",
+                                                 "sendMSG_MoreAPPClick"}));
     EXPECT_EQ(handled, 2);
     h.advanceFrames(2);
     EXPECT_EQ(h.hostRequests().size(), 3u);
@@ -106,7 +108,9 @@ TEST(SessionRecorder, CatchesUpWithRequestsToMethodsRegisteredOnTheHostDirectly)
 TEST(SessionRecorder, AHostMethodKeepsItsHandlerAndResult) {
     HeadlessHarness h;
     int handled = 0;
-    h.addHostMethod(kActivity, "isNetWorkOk", "()Z").returns(true).onCall([&](const JavaHostRequest&) { ++handled; });
+    h.addHostMethod(kActivity, "isNetWorkOk", "()Z").returns(true).onCall([&](const JavaHostRequest&) {
+        ++handled;
+    });
     bool answer = false;
     h.hostCallback([&] {
         JniMethodInfo info;
@@ -158,8 +162,10 @@ TEST(SessionRecorder, RecordsNewAndChangedFilesOnceEach) {
     for (const FileEvent& file : h.filesWritten()) {
         files.emplace_back(file.path, file.size);
     }
-    EXPECT_EQ(files, (std::vector<std::pair<std::string, std::uintmax_t>>{
-                         {"a.wav", 4}, {"a.wav", 6}, {"imageCache/0cc175b9c0f1b6a831c399e269772661", 3}, {"a.wav", 6}}));
+    EXPECT_EQ(
+        files,
+        (std::vector<std::pair<std::string, std::uintmax_t>>{
+            {"a.wav", 4}, {"a.wav", 6}, {"imageCache/0cc175b9c0f1b6a831c399e269772661", 3}, {"a.wav", 6}}));
 }
 
 TEST(SessionRecorder, RecordsAudioCallsWithTheirOperation) {

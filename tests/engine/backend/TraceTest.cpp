@@ -15,7 +15,7 @@ namespace {
 
 // On a tap: an effect, a page-start record and a file; Back logs a line.
 class TraceLayer : public Layer {
-public:
+  public:
     static TraceLayer* create() { return createAutoreleased<TraceLayer>(); }
     bool init() override {
         setTouchMode(TouchMode::OneByOne);
@@ -113,13 +113,16 @@ TEST(Trace, WritesEachKindOfEventAsDocumented) {
          R"({"t":0.0,"type":"host","class":"a/B","method":"m","signature":"(Ljava/lang/String;ZI)V","args":[null,true,-3]})"},
         {HostEvent{0.5, "a/B", "n", "()V", {}},
          R"({"t":0.5,"type":"host","class":"a/B","method":"n","signature":"()V","args":[]})"},
-        {AnalyticsEvent{12.3456, "unit_ClickMainBtn", 0}, R"({"t":12.346,"type":"analytics","name":"unit_ClickMainBtn","kind":0})"},
+        {AnalyticsEvent{12.3456, "unit_ClickMainBtn", 0},
+         R"({"t":12.346,"type":"analytics","name":"unit_ClickMainBtn","kind":0})"},
         {AudioEvent{0.25, "stopAllEffects", "", false, std::nullopt},
          R"({"t":0.25,"type":"audio","op":"stopAllEffects","file":"","loop":false})"},
         {AudioEvent{0.25, "setBackgroundMusicVolume", "", false, 0.5f},
          R"({"t":0.25,"type":"audio","op":"setBackgroundMusicVolume","file":"","loop":false,"volume":0.5})"},
-        {LogEvent{3.0, "jni:此方法不存在\n"}, "{\"t\":3.0,\"type\":\"log\",\"text\":\"jni:此方法不存在\\n\"}"},
-        {FileEvent{4.0, "imageCache/x.png", 1234}, R"({"t":4.0,"type":"file","path":"imageCache/x.png","size":1234})"},
+        {LogEvent{3.0, "jni:此方法不存在\n"},
+         "{\"t\":3.0,\"type\":\"log\",\"text\":\"jni:此方法不存在\\n\"}"},
+        {FileEvent{4.0, "imageCache/x.png", 1234},
+         R"({"t":4.0,"type":"file","path":"imageCache/x.png","size":1234})"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toTraceLine(c.event), c.line);
