@@ -118,7 +118,7 @@ TEST_P(HeaderLayout, ParsesOrFailsAsCorruptByName) {
     EXPECT_EQ(values[1], static_cast<short>(0x8001));
 }
 
-TEST_P(HeaderLayout, ParsesOrFailsAsCorruptFromAStreamThatStaysWithTheCallerOnFailure) {
+TEST_P(HeaderLayout, ParsesOrFailsAsCorruptFromAStreamLeftWithTheCallerWhenRejected) {
     Bytes file = GetParam().file;
     std::FILE* stream = fmemopen(file.data(), file.size() + (file.empty() ? 1 : 0), "rb");
     ASSERT_NE(stream, nullptr);
@@ -237,6 +237,26 @@ INSTANTIATE_TEST_SUITE_P(
         // 20-bit samples sit left-justified in 3-byte containers.
         FloatCase{20, Bytes{0x00, 0x00, 0x80, 0xF0, 0xFF, 0x7F}, {-1.0, 0x7FFFF0 * 0x1p-23}}),
     [](const auto& p) { return std::to_string(p.param.bits) + "Bit"; });
+
+class ProbedReader : public WavInFile {
+public:
+    using WavInFile::WavInFile;
+    using WavFileBase::getConvBufferSize;
+};
+
+TEST(WavInFile, SteadyFloatReadsAllocateTheConversionBufferOnce) {
+    const ScratchDir dir;
+    ProbedReader reader(dir.write("f.wav", pcmFile(2, 8000, 16, Bytes(40000, 0))).c_str());
+    std::vector<float> values(2048);
+    reader.read(values.data(), 2048);
+    const int capacity = reader.getConvBufferSize();
+    EXPECT_EQ(capacity, 4104);
+    while (reader.read(values.data(), 2048) > 0) {
+        EXPECT_EQ(reader.getConvBufferSize(), capacity);
+    }
+    reader.read(values.data(), 100);
+    EXPECT_EQ(reader.getConvBufferSize(), capacity);
+}
 
 TEST(WavInFile, FloatReadsDropAPartialTrailingValue) {
     const ScratchDir dir;

@@ -143,6 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
                         2147483647, -2147483647 - 1, 0}}),
     [](const auto& p) { return std::to_string(p.param.bits) + "Bit"; });
 
+class ProbedWriter : public WavOutFile {
+public:
+    using WavOutFile::WavOutFile;
+    using WavFileBase::getConvBufferSize;
+};
+
+TEST(WavOutFile, SteadyFloatWritesAllocateTheConversionBufferOnce) {
+    const ScratchDir dir;
+    ProbedWriter writer(dir.path("out.wav").c_str(), 8000, 24, 1);
+    const std::vector<float> values(2048, 0.25f);
+    writer.write(values.data(), 2048);
+    EXPECT_EQ(writer.getConvBufferSize(), 6152);
+    for (int i = 0; i < 10; ++i) {
+        writer.write(values.data(), 2048 - i);
+        EXPECT_EQ(writer.getConvBufferSize(), 6152);
+    }
+}
+
 TEST(WavOutFile, SixteenBitValuesIntoAnEightBitFile) {
     const ScratchDir dir;
     const std::string path = dir.path("out.wav");
