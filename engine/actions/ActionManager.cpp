@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
@@ -9,14 +10,37 @@ namespace engine {
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    assert(action && target);
+ActionManager::Entry& ActionManager::entryFor(const Node* target, bool paused) {
     auto [it, inserted] = m_entries.try_emplace(target);
     if (inserted) {
         it->second.paused = paused;
+        it->second.order = m_order.size();
         m_order.push_back(target);
     }
-    it->second.actions.emplace_back(action);
+    return it->second;
+}
+
+ActionManager::EntryMap::iterator ActionManager::eraseEntry(EntryMap::iterator it) {
+    m_order[it->second.order] = nullptr;
+    ++m_dropped;
+    return m_entries.erase(it);
+}
+
+void ActionManager::compactOrder() {
+    std::size_t kept = 0;
+    for (const Node* target : m_order) {
+        if (target) {
+            m_entries.find(target)->second.order = kept;
+            m_order[kept++] = target;
+        }
+    }
+    m_order.resize(kept);
+    m_dropped = 0;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    assert(action && target);
+    entryFor(target, paused).actions.emplace_back(action);
     action->startWithTarget(target);
 }
 
@@ -69,16 +93,20 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 void ActionManager::removeAllActions() {
     const std::vector<const Node*> targets = m_order;
     for (const Node* target : targets) {
-        removeAllActionsFromTarget(const_cast<Node*>(target));
+        if (target) {
+            removeAllActionsFromTarget(const_cast<Node*>(target));
+        }
     }
     m_entries.clear();
     m_order.clear();
+    m_dropped = 0;
 }
 
 void ActionManager::forgetTarget(const Node* target) {
     removeAllActionsFromTarget(const_cast<Node*>(target));
-    if (m_entries.erase(target) != 0) {
-        m_order.erase(std::find(m_order.begin(), m_order.end(), target));
+    auto it = m_entries.find(target);
+    if (it != m_entries.end()) {
+        eraseEntry(it);
     }
 }
 
@@ -100,13 +128,7 @@ std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) co
     return it == m_entries.end() ? 0 : it->second.actions.size();
 }
 
-void ActionManager::pauseTarget(const Node* target) {
-    auto [it, inserted] = m_entries.try_emplace(target);
-    if (inserted) {
-        m_order.push_back(target);
-    }
-    it->second.paused = true;
-}
+void ActionManager::pauseTarget(const Node* target) { entryFor(target, true).paused = true; }
 
 void ActionManager::resumeTarget(const Node* target) {
     auto it = m_entries.find(target);
@@ -116,16 +138,21 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    const std::vector<const Node*> targets = m_order;
-    for (const Node* target : targets) {
+    // Targets that arrive during this frame are appended and wait for the next one.
+    const std::size_t count = m_order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Node* target = m_order[i];
+        if (!target) {
+            continue;
+        }
         auto it = m_entries.find(target);
         if (it == m_entries.end() || it->second.paused || it->second.actions.empty()) {
             continue;
         }
         // Keep the node alive while its actions run: a callback may remove it from its parent.
         const RefPtr<Node> keepAlive(const_cast<Node*>(target));
-        const std::vector<RefPtr<Action>> running = it->second.actions;
-        for (const auto& action : running) {
+        m_running.assign(it->second.actions.begin(), it->second.actions.end());
+        for (const auto& action : m_running) {
             auto entry = m_entries.find(target);
             if (entry == m_entries.end() || entry->second.paused) {
                 break;
@@ -139,15 +166,14 @@ void ActionManager::update(float dt) {
                 removeAction(action.get());
             }
         }
+        m_running.clear();
     }
     // Forget targets with nothing left, keeping paused ones (they may receive actions later).
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.actions.empty() && !it->second.paused) {
-            m_order.erase(std::find(m_order.begin(), m_order.end(), it->first));
-            it = m_entries.erase(it);
-        } else {
-            ++it;
-        }
+        it = it->second.actions.empty() && !it->second.paused ? eraseEntry(it) : std::next(it);
+    }
+    if (m_dropped > 0) {
+        compactOrder();
     }
 }
 

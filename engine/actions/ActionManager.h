@@ -38,12 +38,23 @@ public:
 private:
     struct Entry {
         std::vector<RefPtr<Action>> actions;
+        std::size_t order = 0;  // index in m_order
         bool paused = false;
     };
+    using EntryMap = std::unordered_map<const Node*, Entry>;
+
+    // The target's entry, made (with the given pause state) when it has none.
+    Entry& entryFor(const Node* target, bool paused);
+    EntryMap::iterator eraseEntry(EntryMap::iterator it);
+    void compactOrder();
     void stopAndErase(Entry& entry, std::size_t index);
 
-    std::unordered_map<const Node*, Entry> m_entries;
-    std::vector<const Node*> m_order;  // targets in the order their first action arrived
+    EntryMap m_entries;
+    // Targets in the order their first action arrived; null where a target was dropped, so that
+    // dropping one of many is O(1). Compacted after each frame's update.
+    std::vector<const Node*> m_order;
+    std::size_t m_dropped = 0;
+    std::vector<RefPtr<Action>> m_running;  // the actions of the target being stepped
 };
 
 }  // namespace engine
