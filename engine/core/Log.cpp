@@ -56,6 +56,12 @@ void Log::once(const std::string& key, std::string_view line) {
     write(line);
 }
 
+void Log::resetOnce() {
+    LogState& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.onceKeys.clear();
+}
+
 LogSink* Log::setSink(LogSink* sink) {
     LogState& s = state();
     const std::lock_guard lock(s.mutex);

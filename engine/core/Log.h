@@ -22,6 +22,8 @@ public:
     static void write(std::string_view line);
     // Logs the line only the first time `key` is seen: content errors are reported once.
     static void once(const std::string& key, std::string_view line);
+    // Forgets the keys seen by once(), so a fresh session reports its content errors again.
+    static void resetOnce();
     // Returns the previous sink; nullptr removes it.
     static LogSink* setSink(LogSink* sink);
     static void setEcho(bool echoToStderr);

@@ -127,6 +127,7 @@ void Director::reset() {
     m_actionManager.removeAllActions();
     m_scheduler.unscheduleAll();
     m_touchDispatcher.removeAllDelegates();
+    m_touchDispatcher.forgetTouches();
     m_keypadDispatcher.removeAllDelegates();
     MainThread::getInstance().reset();
     AutoreleasePool::current().drain();

@@ -28,6 +28,8 @@ public:
     void removeDelegate(const TouchDelegate* delegate) { removeKey(delegate); }
     void removeDelegate(const MultiTouchDelegate* delegate) { removeKey(delegate); }
     void removeAllDelegates();
+    // Forgets every finger still down, without telling anyone: for a fresh start.
+    void forgetTouches() { m_active.clear(); }
     [[nodiscard]] bool hasDelegate(const TouchDelegate* delegate) const { return hasKey(delegate); }
     [[nodiscard]] bool hasDelegate(const MultiTouchDelegate* delegate) const { return hasKey(delegate); }
     [[nodiscard]] std::size_t delegateCount() const;

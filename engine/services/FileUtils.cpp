@@ -1,11 +1,11 @@
 #include "engine/services/FileUtils.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
@@ -122,16 +122,21 @@ bool FileUtils::isFileExist(const std::string& filename) const {
 std::optional<std::string> FileUtils::getFileData(const std::string& filename) const {
     const std::string path = fullPathForFilename(filename);
     std::error_code error;
-    std::ifstream in;
-    if (fs::is_regular_file(path, error)) {
-        in.open(path, std::ios::binary);
-    }
-    if (!in.is_open()) {
+    std::FILE* file = fs::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (!file) {
         Log::once("FileUtils:read:" + path, formatString("FileUtils: cannot read file \"%s\"", path.c_str()));
         return std::nullopt;
     }
-    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    // Read in large blocks: voice files and sheets are megabytes, and this is on the engine thread.
+    std::string data;
+    std::array<char, 64 * 1024> block;
+    std::size_t got = 0;
+    while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+        data.append(block.data(), got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
         Log::once("FileUtils:read:" + path,
                   formatString("FileUtils: error reading file \"%s\"", path.c_str()));
         return std::nullopt;

@@ -12,7 +12,9 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
+#include "engine/core/Log.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/TextureCache.h"
 #include "engine/services/JniHelper.h"
 #include "engine/services/PropertyList.h"
 #include "engine/services/UserDefault.h"
@@ -72,6 +74,8 @@ HeadlessHarness::HeadlessHarness() : m_writablePath(withTrailingSlash(m_scratch.
     // Whatever an earlier user left running goes first, under the services it was made with.
     Director::getInstance().reset();
     SpriteFrameCache::getInstance().removeAllSpriteFrames();
+    TextureCache::getInstance().removeAllTextures();
+    Log::resetOnce();
 
     FileUtils& files = FileUtils::getInstance();
     m_previousAssetRoot = files.getAssetRoot();
@@ -91,13 +95,11 @@ HeadlessHarness::HeadlessHarness() : m_writablePath(withTrailingSlash(m_scratch.
     m_recorder =
         std::make_unique<SessionRecorder>(m_frames, m_javaHost, *m_audio, m_scratch.path() / "writable");
     m_frames.setAfterFrame([this] { endStep(); });
-    m_httpHook = Director::getInstance().addFrameHook([] { HttpClient::getInstance().dispatchResponses(); });
 }
 
 HeadlessHarness::~HeadlessHarness() {
     Director& director = Director::getInstance();
     director.reset();
-    director.removeFrameHook(m_httpHook);
     HttpClient::getInstance().shutdown();
     m_frames.setAfterFrame({});
     m_recorder.reset();
@@ -107,6 +109,7 @@ HeadlessHarness::~HeadlessHarness() {
     JniHelper::clearClassCache();
     JniHelper::setJavaVM(nullptr);
     SpriteFrameCache::getInstance().removeAllSpriteFrames();
+    TextureCache::getInstance().removeAllTextures();
     FileUtils::getInstance().setAssetRoot(m_previousAssetRoot);
     Clock::getInstance().useSystemClock();
 }

@@ -167,7 +167,6 @@ class HeadlessHarness {
     RecordingJavaHost m_javaHost;
     RecordingAudioBackend* m_audio = nullptr;  // owned by the audio engine while installed
     std::unique_ptr<SessionRecorder> m_recorder;
-    int m_httpHook = 0;
 };
 
 }  // namespace engine

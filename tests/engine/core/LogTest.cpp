@@ -26,6 +26,9 @@ TEST(LogTest, OnceLogsAKeyOnlyTheFirstTime) {
     Log::once("missing:b.png", "missing b.png");
     EXPECT_EQ(capture.count("missing a.png"), 1u);
     EXPECT_EQ(capture.count("missing b.png"), 1u);
+    Log::resetOnce();
+    Log::once("missing:a.png", "missing a.png");
+    EXPECT_EQ(capture.count("missing a.png"), 2u);
 }
 
 TEST(LogTest, LinesFromSeveralThreadsAllArrive) {
