@@ -5,12 +5,12 @@
 
 // Owner of the grow-only scratch buffer that the reader and writer convert samples in.
 class WavFileBase {
-public:
+  public:
     virtual ~WavFileBase() = default;
     WavFileBase(const WavFileBase&) = delete;
     WavFileBase& operator=(const WavFileBase&) = delete;
 
-protected:
+  protected:
     WavFileBase() = default;
 
     // A buffer of at least minBytes bytes plus at least 8 spare ones; contents are neither kept nor
@@ -18,7 +18,7 @@ protected:
     unsigned char* getConvBuffer(int minBytes);
     [[nodiscard]] int getConvBufferSize() const { return convBufferSize; }
 
-private:
+  private:
     std::unique_ptr<unsigned char[]> convBuffer;
     int convBufferSize = 0;
 };
@@ -37,6 +37,8 @@ inline constexpr int kMaxBlockValues = 1 << 20;
 // For files the reader or writer opens itself: with no stdio buffer in between, each block of sample
 // data moves between the file and the caller's or the conversion buffer in one system call, copied once.
 // The price, a system call per read or write, only shows with blocks of a few values.
-inline void useUnbufferedIo(std::FILE* stream) { std::setvbuf(stream, nullptr, _IONBF, 0); }
+inline void useUnbufferedIo(std::FILE* stream) {
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+}
 
 }  // namespace wavfile_detail

@@ -18,7 +18,9 @@ using wavfile_detail::kMaxBlockValues;
 constexpr std::size_t kFormatFieldsOffset = offsetof(RiffWaveHeader, formatTag);
 constexpr std::size_t kFormatFieldsSize = 16;
 
-bool tagIs(const char (&tag)[4], const char* expected) { return std::memcmp(tag, expected, 4) == 0; }
+bool tagIs(const char (&tag)[4], const char* expected) {
+    return std::memcmp(tag, expected, 4) == 0;
+}
 
 // A chunk id is a zero-terminated string of printable characters from space to 'z'.
 bool isValidChunkId(const char (&id)[4]) {
@@ -270,13 +272,22 @@ int WavInFile::read(float* buffer, int maxCount) {
         const int block = std::min(maxCount - produced, kMaxBlockValues);
         const int blockBytes = block * bytesPerValue;
         unsigned char* bytes = getConvBuffer(blockBytes);
-        const int got = static_cast<int>(readData(bytes, static_cast<std::size_t>(blockBytes))) / bytesPerValue;
+        const int got =
+            static_cast<int>(readData(bytes, static_cast<std::size_t>(blockBytes))) / bytesPerValue;
         float* out = buffer + produced;
         switch (bytesPerValue) {
-            case 1: bytesToFloat(bytes, out, got); break;
-            case 2: shortsToFloat(bytes, out, got); break;
-            case 3: int24ToFloat(bytes, out, got); break;
-            default: int32ToFloat(bytes, out, got); break;
+            case 1:
+                bytesToFloat(bytes, out, got);
+                break;
+            case 2:
+                shortsToFloat(bytes, out, got);
+                break;
+            case 3:
+                int24ToFloat(bytes, out, got);
+                break;
+            default:
+                int32ToFloat(bytes, out, got);
+                break;
         }
         produced += got;
         if (got < block) {
@@ -299,15 +310,25 @@ int WavInFile::rewind() {
     return result;
 }
 
-unsigned WavInFile::getNumChannels() const { return static_cast<unsigned>(static_cast<int>(header.channels)); }
+unsigned WavInFile::getNumChannels() const {
+    return static_cast<unsigned>(static_cast<int>(header.channels));
+}
 
-unsigned WavInFile::getNumBits() const { return static_cast<unsigned>(static_cast<int>(header.bitsPerSample)); }
+unsigned WavInFile::getNumBits() const {
+    return static_cast<unsigned>(static_cast<int>(header.bitsPerSample));
+}
 
-unsigned WavInFile::getBytesPerSample() const { return (getNumChannels() * getNumBits()) >> 3; }
+unsigned WavInFile::getBytesPerSample() const {
+    return (getNumChannels() * getNumBits()) >> 3;
+}
 
-unsigned WavInFile::getSampleRate() const { return header.sampleRate; }
+unsigned WavInFile::getSampleRate() const {
+    return header.sampleRate;
+}
 
-unsigned WavInFile::getDataSizeInBytes() const { return header.dataLength; }
+unsigned WavInFile::getDataSizeInBytes() const {
+    return header.dataLength;
+}
 
 unsigned WavInFile::getNumSamples() const {
     return header.blockAlign == 0 ? 0 : header.dataLength / header.blockAlign;
@@ -320,8 +341,9 @@ unsigned toMilliseconds(double ms) {
     if (!(ms > 0.0)) {
         return 0;
     }
-    return ms >= static_cast<double>(std::numeric_limits<unsigned>::max()) ? std::numeric_limits<unsigned>::max()
-                                                                            : static_cast<unsigned>(ms);
+    return ms >= static_cast<double>(std::numeric_limits<unsigned>::max())
+               ? std::numeric_limits<unsigned>::max()
+               : static_cast<unsigned>(ms);
 }
 
 }  // namespace

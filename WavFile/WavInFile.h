@@ -10,7 +10,7 @@
 // Every count is a count of single-channel values; multi-channel data stays interleaved.
 // Failures throw std::runtime_error; a read that meets the end of the data returns a short count.
 class WavInFile : protected WavFileBase {
-public:
+  public:
     // Opens the file with mode "rb" and parses its headers.
     explicit WavInFile(const char* fileName);
     // Parses the headers from the stream's current position. The reader owns the stream once
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] unsigned getLengthMS() const;
     [[nodiscard]] unsigned getElapsedMS() const;
 
-private:
+  private:
     void init();
     int readWavHeaders();
     int readRIFFBlock();

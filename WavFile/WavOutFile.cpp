@@ -34,7 +34,8 @@ float limit(float x, float low, float high, float silence) {
 
 void floatToBytes(const float* in, unsigned char* out, int count) {
     for (int i = 0; i < count; ++i) {
-        out[i] = static_cast<unsigned char>(static_cast<int>(limit(in[i] * 128.0f + 128.0f, 0.0f, 255.0f, 128.0f)));
+        out[i] = static_cast<unsigned char>(
+            static_cast<int>(limit(in[i] * 128.0f + 128.0f, 0.0f, 255.0f, 128.0f)));
     }
 }
 
@@ -87,7 +88,8 @@ WavOutFile::WavOutFile(const char* fileName, int sampleRate, int bits, int chann
     }
     wavfile_detail::useUnbufferedIo(file.get());
     headerStart = 0;
-    fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits), static_cast<unsigned>(channels));
+    fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits),
+                 static_cast<unsigned>(channels));
     writeHeader();
 }
 
@@ -98,7 +100,8 @@ WavOutFile::WavOutFile(std::FILE* stream, int sampleRate, int bits, int channels
     file.reset(stream);
     // The header goes where the stream stands, so content before it survives the final patch.
     headerStart = std::max(0L, std::ftell(stream));
-    fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits), static_cast<unsigned>(channels));
+    fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits),
+                 static_cast<unsigned>(channels));
     try {
         writeHeader();
     } catch (...) {
@@ -155,8 +158,9 @@ void WavOutFile::writeHeader() {
     std::FILE* stream = file.get();
     // The error flag as well as the count: an unbuffered stream may report a failed write as complete.
     std::clearerr(stream);
-    if (std::fseek(stream, headerStart, SEEK_SET) != 0 || std::fwrite(&header, sizeof header, 1, stream) != 1 ||
-        std::ferror(stream) != 0 || std::fseek(stream, 0, SEEK_END) != 0) {
+    if (std::fseek(stream, headerStart, SEEK_SET) != 0 ||
+        std::fwrite(&header, sizeof header, 1, stream) != 1 || std::ferror(stream) != 0 ||
+        std::fseek(stream, 0, SEEK_END) != 0) {
         throw std::runtime_error(kWriteError);
     }
 }
@@ -229,10 +233,18 @@ void WavOutFile::write(const float* buffer, int count) {
         unsigned char* bytes = getConvBuffer(block * bytesPerValue);
         const float* in = buffer + done;
         switch (bytesPerValue) {
-            case 1: floatToBytes(in, bytes, block); break;
-            case 2: floatToShorts(in, bytes, block); break;
-            case 3: floatToInt24(in, bytes, block); break;
-            default: floatToInt32(in, bytes, block); break;
+            case 1:
+                floatToBytes(in, bytes, block);
+                break;
+            case 2:
+                floatToShorts(in, bytes, block);
+                break;
+            case 3:
+                floatToInt24(in, bytes, block);
+                break;
+            default:
+                floatToInt32(in, bytes, block);
+                break;
         }
         writeData(bytes, static_cast<std::size_t>(block) * static_cast<std::size_t>(bytesPerValue));
         done += block;

@@ -10,7 +10,7 @@
 // bytes, signed 16-bit values or floats; the header's sizes are patched when the writer is closed.
 // Every count is a count of single-channel values. Failures throw std::runtime_error.
 class WavOutFile : protected WavFileBase {
-public:
+  public:
     // Creates or truncates the file with mode "wb" and writes the header.
     WavOutFile(const char* fileName, int sampleRate, int bits, int channels);
     // Writes the header at the stream's current position. The writer owns the stream once
@@ -31,7 +31,7 @@ public:
     // data could not be written. Writing after close() throws; closing again does nothing.
     void close();
 
-private:
+  private:
     void fillInHeader(unsigned sampleRate, unsigned bits, unsigned channels);
     void writeHeader();
     void finishHeader();

@@ -39,7 +39,9 @@ std::vector<short> noise(std::size_t count) {
     return values;
 }
 
-std::size_t valueCount(int channels) { return static_cast<std::size_t>(kSampleRate) * kSeconds * channels; }
+std::size_t valueCount(int channels) {
+    return static_cast<std::size_t>(kSampleRate) * kSeconds * channels;
+}
 
 // The input file for a channel count, made once per process and kept warm by the first pass.
 const std::string& inputFile(int channels) {
@@ -117,7 +119,8 @@ void WriteOurs(benchmark::State& state) {
     for (auto _ : state) {
         WavOutFile writer(path.c_str(), kSampleRate, 16, channels);
         for (std::size_t at = 0; at < values.size(); at += kBlockValues) {
-            writer.write(values.data() + at, static_cast<int>(std::min<std::size_t>(kBlockValues, values.size() - at)));
+            writer.write(values.data() + at,
+                         static_cast<int>(std::min<std::size_t>(kBlockValues, values.size() - at)));
         }
         writer.close();
     }
@@ -148,7 +151,9 @@ void WriteSndfile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * values.size() * 2));
 }
 
-void channelArgs(benchmark::internal::Benchmark* b) { b->ArgName("channels")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond); }
+void channelArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("channels")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+}
 
 BENCHMARK(ReadOurs<short>)->Apply(channelArgs);
 BENCHMARK(ReadSndfile<short>)->Apply(channelArgs);

@@ -29,7 +29,8 @@ Bytes buildFile(const PeerCase& c, const Bytes& data) {
             // An INFO list of odd length (17) with the pad byte that RIFF writers add; the library
             // rejects the unpadded form, which the reader also takes.
             return riff(chunk("fmt ", fmtBody(c.channels, 44100, c.bits)) +
-                        chunk("LIST", 17, text("INFO") + chunk("ISFT", text("winte")) + Bytes{0}) + chunk("data", data));
+                        chunk("LIST", 17, text("INFO") + chunk("ISFT", text("winte")) + Bytes{0}) +
+                        chunk("data", data));
         case Layout::Canonical:
             break;
     }
@@ -37,11 +38,12 @@ Bytes buildFile(const PeerCase& c, const Bytes& data) {
 }
 
 class SndfilePeer : public ::testing::TestWithParam<PeerCase> {
-protected:
+  protected:
     void SetUp() override {
         const PeerCase& c = GetParam();
         // 1000 frames of noise with the extremes of every width up front.
-        path = dir.write("peer.wav", buildFile(c, noiseBytes(1000u * c.channels * (c.bits / 8), c.bits + c.channels)));
+        path = dir.write("peer.wav",
+                         buildFile(c, noiseBytes(1000u * c.channels * (c.bits / 8), c.bits + c.channels)));
         SF_INFO info{};
         peer = sf_open(path.c_str(), SFM_READ, &info);
         ASSERT_NE(peer, nullptr) << sf_strerror(nullptr);

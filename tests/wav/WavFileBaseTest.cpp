@@ -5,7 +5,7 @@
 namespace {
 
 class ConversionBuffer : public WavFileBase {
-public:
+  public:
     using WavFileBase::getConvBuffer;
     using WavFileBase::getConvBufferSize;
 };

@@ -68,15 +68,18 @@ const Bytes kFmt = chunk("fmt ", fmtBody(1, 8000, 16));
 std::vector<LayoutCase> layoutCases() {
     return {
         {"Canonical", riff(kFmt + chunk("data", kSamples)), true},
-        {"FormatChunkOf18Bytes", riff(chunk("fmt ", fmtBody(1, 8000, 16, 2)) + chunk("data", kSamples)), true},
-        {"FormatChunkOf40Bytes", riff(chunk("fmt ", fmtBody(1, 8000, 16, 24)) + chunk("data", kSamples)), true},
-        {"OddListChunkWithoutPadByte", riff(kFmt + chunk("LIST", text("INFOx")) + chunk("data", kSamples)), true},
-        {"OddListChunkWithPadByte", riff(kFmt + chunk("LIST", 5, text("INFOx") + Bytes{0}) + chunk("data", kSamples)),
+        {"FormatChunkOf18Bytes", riff(chunk("fmt ", fmtBody(1, 8000, 16, 2)) + chunk("data", kSamples)),
          true},
+        {"FormatChunkOf40Bytes", riff(chunk("fmt ", fmtBody(1, 8000, 16, 24)) + chunk("data", kSamples)),
+         true},
+        {"OddListChunkWithoutPadByte", riff(kFmt + chunk("LIST", text("INFOx")) + chunk("data", kSamples)),
+         true},
+        {"OddListChunkWithPadByte",
+         riff(kFmt + chunk("LIST", 5, text("INFOx") + Bytes{0}) + chunk("data", kSamples)), true},
         {"EvenListChunk", riff(kFmt + chunk("LIST", text("INFO")) + chunk("data", kSamples)), true},
         {"ChunkBeforeFormat", riff(chunk("JUNK", Bytes(6, 0)) + kFmt + chunk("data", kSamples)), true},
-        {"IdEndingAtZeroByte", riff(kFmt + chunk(std::string_view("ab\0\x01", 4), Bytes(2, 0)) + chunk("data", kSamples)),
-         true},
+        {"IdEndingAtZeroByte",
+         riff(kFmt + chunk(std::string_view("ab\0\x01", 4), Bytes(2, 0)) + chunk("data", kSamples)), true},
         {"IdWithSpaceAndZ", riff(kFmt + chunk(" zz ", Bytes(2, 0)) + chunk("data", kSamples)), true},
         {"BadRiffTag", text("RIFX") + le32(40) + text("WAVE") + kFmt + chunk("data", kSamples), false},
         {"BadWaveTag", text("RIFF") + le32(40) + text("AVI ") + kFmt + chunk("data", kSamples), false},
@@ -85,10 +88,12 @@ std::vector<LayoutCase> layoutCases() {
         {"DataBeforeFormat", riff(chunk("data", kSamples) + kFmt), false},
         {"NoFormatChunk", riff(chunk("data", kSamples)), false},
         {"ZeroLengthFormatChunk", riff(chunk("fmt ", Bytes{}) + chunk("data", kSamples)), false},
-        {"NegativeFormatLength", riff(chunk("fmt ", 0x80000000u, fmtBody(1, 8000, 16)) + chunk("data", kSamples)), false},
-        {"HugeFormatLength", riff(chunk("fmt ", 0x7FFFFFF0u, fmtBody(1, 8000, 16)) + chunk("data", kSamples)), false},
-        {"HugeUnknownChunkLength", riff(kFmt + chunk("LIST", 0xFFFFFFFFu, Bytes(8, 'a')) + chunk("data", kSamples)),
+        {"NegativeFormatLength",
+         riff(chunk("fmt ", 0x80000000u, fmtBody(1, 8000, 16)) + chunk("data", kSamples)), false},
+        {"HugeFormatLength", riff(chunk("fmt ", 0x7FFFFFF0u, fmtBody(1, 8000, 16)) + chunk("data", kSamples)),
          false},
+        {"HugeUnknownChunkLength",
+         riff(kFmt + chunk("LIST", 0xFFFFFFFFu, Bytes(8, 'a')) + chunk("data", kSamples)), false},
         {"UnknownChunkEndingTheFile", riff(kFmt + chunk("LIST", Bytes(4, 'a'))), false},
         {"TruncatedRiffBlock", text("RIFF") + le32(4) + text("WAV"), false},
         {"TruncatedChunkId", riff(kFmt + text("da")), false},
@@ -146,8 +151,9 @@ TEST(WavInFile, ShortFormatChunkLeavesTheFieldsItLacksAtZero) {
     EXPECT_EQ(reader.getSampleRate(), 11025u);
     EXPECT_EQ(reader.getNumBits(), 0u);
     float values[2];
-    EXPECT_EQ(messageOf([&] { reader.read(values, 2); }),
-              "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with 0 bit sample format. ");
+    EXPECT_EQ(
+        messageOf([&] { reader.read(values, 2); }),
+        "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with 0 bit sample format. ");
 }
 
 TEST(WavInFile, MissingFileAndNullStreamAreReported) {
@@ -161,7 +167,8 @@ TEST(WavInFile, ReadsAreClippedAtTheEndOfTheDataChunk) {
     const ScratchDir dir;
     const Bytes data = noiseBytes(1000, 2);
     // Bytes behind the data chunk must never come out as samples.
-    WavInFile reader(dir.write("f.wav", pcmFile(1, 44100, 16, data) + chunk("LIST", Bytes(64, 0x7F))).c_str());
+    WavInFile reader(
+        dir.write("f.wav", pcmFile(1, 44100, 16, data) + chunk("LIST", Bytes(64, 0x7F))).c_str());
     std::vector<short> values(2048);
     EXPECT_EQ(reader.read(values.data(), 2048), 500);
     values.resize(500);
@@ -218,7 +225,8 @@ TEST_P(FloatConversion, ScalesEachWidthToNominalRange) {
     const FloatCase& c = GetParam();
     WavInFile reader(dir.write("f.wav", pcmFile(1, 8000, c.bits, c.stored)).c_str());
     std::vector<float> values(c.expected.size() + 4);
-    ASSERT_EQ(reader.read(values.data(), static_cast<int>(values.size())), static_cast<int>(c.expected.size()));
+    ASSERT_EQ(reader.read(values.data(), static_cast<int>(values.size())),
+              static_cast<int>(c.expected.size()));
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
         EXPECT_EQ(values[i], static_cast<float>(c.expected[i])) << "value " << i;
     }
@@ -228,20 +236,23 @@ INSTANTIATE_TEST_SUITE_P(
     Widths, FloatConversion,
     ::testing::Values(
         FloatCase{8, Bytes{0, 128, 255, 1}, {-1.0, 0.0, 255 * 0.0078125 - 1.0, 1 * 0.0078125 - 1.0}},
-        FloatCase{16, le16(0x8000) + le16(0x7FFF) + le16(1) + le16(0xFFFF),
+        FloatCase{16,
+                  le16(0x8000) + le16(0x7FFF) + le16(1) + le16(0xFFFF),
                   {-1.0, 32767 * 0x1p-15, 0x1p-15, -0x1p-15}},
-        FloatCase{24, Bytes{0, 0, 0x80, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x56, 0x34, 0x12},
+        FloatCase{24,
+                  Bytes{0, 0, 0x80, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x56, 0x34, 0x12},
                   {-1.0, 8388607 * 0x1p-23, -0x1p-23, 0x123456 * 0x1p-23}},
-        FloatCase{32, le32(0x80000000u) + le32(0x7FFFFFFFu) + le32(16777217u) + le32(0xFFFFFFFFu),
+        FloatCase{32,
+                  le32(0x80000000u) + le32(0x7FFFFFFFu) + le32(16777217u) + le32(0xFFFFFFFFu),
                   {-1.0, 2147483647 * 0x1p-31, 16777217 * 0x1p-31, -0x1p-31}},
         // 20-bit samples sit left-justified in 3-byte containers.
         FloatCase{20, Bytes{0x00, 0x00, 0x80, 0xF0, 0xFF, 0x7F}, {-1.0, 0x7FFFF0 * 0x1p-23}}),
     [](const auto& p) { return std::to_string(p.param.bits) + "Bit"; });
 
 class ProbedReader : public WavInFile {
-public:
-    using WavInFile::WavInFile;
+  public:
     using WavFileBase::getConvBufferSize;
+    using WavInFile::WavInFile;
 };
 
 TEST(WavInFile, SteadyFloatReadsAllocateTheConversionBufferOnce) {
@@ -299,15 +310,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongWidthCase{16, 8, "Error: WavInFile::read(char*, int) works only with 8bit samples."},
         WrongWidthCase{24, 8, "Error: WavInFile::read(char*, int) works only with 8bit samples."},
-        WrongWidthCase{24, 16,
-                       "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file "
-                       "with 24 bit sample format. "},
-        WrongWidthCase{32, 16,
-                       "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file "
-                       "with 32 bit sample format. "},
-        WrongWidthCase{40, 32,
-                       "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with 40 bit sample "
-                       "format. "}),
+        WrongWidthCase{
+            24, 16,
+            "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file "
+            "with 24 bit sample format. "},
+        WrongWidthCase{
+            32, 16,
+            "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file "
+            "with 32 bit sample format. "},
+        WrongWidthCase{
+            40, 32,
+            "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with 40 bit sample "
+            "format. "}),
     [](const auto& p) {
         return std::to_string(p.param.bits) + "BitFileThrough" + std::to_string(p.param.interfaceBits);
     });
@@ -325,7 +339,8 @@ class Lengths : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(Lengths, FramesAndMillisecondsComeFromTheHeader) {
     const ScratchDir dir;
     const LengthCase& c = GetParam();
-    WavInFile reader(dir.write("f.wav", riff(chunk("fmt ", c.fmt) + chunk("data", Bytes(c.dataBytes, 0)))).c_str());
+    WavInFile reader(
+        dir.write("f.wav", riff(chunk("fmt ", c.fmt) + chunk("data", Bytes(c.dataBytes, 0)))).c_str());
     EXPECT_EQ(reader.getNumSamples(), c.numSamples);
     EXPECT_EQ(reader.getLengthMS(), c.lengthMS);
 }

@@ -38,8 +38,8 @@ TEST(WavOutFile, WriterWithoutSamplesLeavesAComplete44ByteHeader) {
     const ScratchDir dir;
     const std::string path = dir.path("out.wav");
     { WavOutFile writer(path.c_str(), 44100, 16, 2); }
-    const Bytes expected = text("RIFF") + le32(36) + text("WAVE") + text("fmt ") + le32(16) + le16(1) + le16(2) +
-                           le32(44100) + le32(176400) + le16(4) + le16(16) + text("data") + le32(0);
+    const Bytes expected = text("RIFF") + le32(36) + text("WAVE") + text("fmt ") + le32(16) + le16(1) +
+                           le16(2) + le32(44100) + le32(176400) + le16(4) + le16(16) + text("data") + le32(0);
     EXPECT_EQ(readFile(path), expected);
 }
 
@@ -83,8 +83,10 @@ TEST_P(HeaderFields, BlockAlignAndByteRateFollowFromTheFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HeaderFields,
-                         ::testing::Values(FormatCase{8000, 8, 1, 1, 8000}, FormatCase{44100, 16, 2, 4, 176400},
-                                           FormatCase{48000, 24, 2, 6, 288000}, FormatCase{96000, 32, 1, 4, 384000},
+                         ::testing::Values(FormatCase{8000, 8, 1, 1, 8000},
+                                           FormatCase{44100, 16, 2, 4, 176400},
+                                           FormatCase{48000, 24, 2, 6, 288000},
+                                           FormatCase{96000, 32, 1, 4, 384000},
                                            FormatCase{11025, 12, 1, 1, 11025}, FormatCase{8000, 4, 1, 0, 0}));
 
 // Each float becomes the stored integer after scaling, limiting and truncation toward zero.
@@ -132,21 +134,25 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, FloatWrite,
-    ::testing::Values(
-        FloatWriteCase{16, {1.5f, 1.0f, -1.0f, -1.5f, -0.00001f, 0.5f, 0.0f, kInf, -kInf, kNaN},
-                       {32767, 32767, -32768, -32768, 0, 16384, 0, 32767, -32768, 0}},
-        FloatWriteCase{8, {1.5f, 1.0f, -1.0f, -1.5f, 0.0f, 0.5f, -0.004f, kNaN}, {255, 255, 0, 0, 128, 192, 127, 128}},
-        FloatWriteCase{24, {1.5f, 1.0f, -1.0f, -1.5f, 0.5f, -0.00000001f, kNaN},
-                       {8388607, 8388607, -8388608, -8388608, 4194304, 0, 0}},
-        FloatWriteCase{32, {1.5f, 1.0f, -1.0f, -1.5f, 0.5f, 0.99999994f, -0.0f, kInf, -kInf, kNaN},
-                       {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1, 1073741824, 2147483520, 0,
-                        2147483647, -2147483647 - 1, 0}}),
+    ::testing::Values(FloatWriteCase{16,
+                                     {1.5f, 1.0f, -1.0f, -1.5f, -0.00001f, 0.5f, 0.0f, kInf, -kInf, kNaN},
+                                     {32767, 32767, -32768, -32768, 0, 16384, 0, 32767, -32768, 0}},
+                      FloatWriteCase{8,
+                                     {1.5f, 1.0f, -1.0f, -1.5f, 0.0f, 0.5f, -0.004f, kNaN},
+                                     {255, 255, 0, 0, 128, 192, 127, 128}},
+                      FloatWriteCase{24,
+                                     {1.5f, 1.0f, -1.0f, -1.5f, 0.5f, -0.00000001f, kNaN},
+                                     {8388607, 8388607, -8388608, -8388608, 4194304, 0, 0}},
+                      FloatWriteCase{32,
+                                     {1.5f, 1.0f, -1.0f, -1.5f, 0.5f, 0.99999994f, -0.0f, kInf, -kInf, kNaN},
+                                     {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1, 1073741824,
+                                      2147483520, 0, 2147483647, -2147483647 - 1, 0}}),
     [](const auto& p) { return std::to_string(p.param.bits) + "Bit"; });
 
 class ProbedWriter : public WavOutFile {
-public:
-    using WavOutFile::WavOutFile;
+  public:
     using WavFileBase::getConvBufferSize;
+    using WavOutFile::WavOutFile;
 };
 
 TEST(WavOutFile, SteadyFloatWritesAllocateTheConversionBufferOnce) {
@@ -255,12 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, WrongWriteWidth,
     ::testing::Values(
         WrongWidthCase{16, 8, "Error: WavOutFile::write(const char*, int) accepts only 8bit samples."},
-        WrongWidthCase{24, 16,
-                       "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file "
-                       "with 24 bit sample format. "},
-        WrongWidthCase{12, 32,
-                       "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with 12 bit sample "
-                       "format. "}),
+        WrongWidthCase{
+            24, 16,
+            "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file "
+            "with 24 bit sample format. "},
+        WrongWidthCase{
+            12, 32,
+            "\nOnly 8/16/24/32 bit sample WAV files supported. Can't open WAV file with 12 bit sample "
+            "format. "}),
     [](const auto& p) {
         return std::to_string(p.param.bits) + "BitFileThrough" + std::to_string(p.param.interfaceBits);
     });

@@ -12,14 +12,18 @@
 
 namespace wavtest {
 
-Bytes le16(std::uint16_t value) { return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)}; }
+Bytes le16(std::uint16_t value) {
+    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+}
 
 Bytes le32(std::uint32_t value) {
     return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
             static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
 }
 
-Bytes text(std::string_view characters) { return Bytes(characters.begin(), characters.end()); }
+Bytes text(std::string_view characters) {
+    return Bytes(characters.begin(), characters.end());
+}
 
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -36,11 +40,14 @@ Bytes chunk(std::string_view id, std::uint32_t declaredLength, const Bytes& body
 
 Bytes fmtBody(int channels, std::uint32_t sampleRate, int bits, std::size_t extraBytes) {
     const auto blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
-    return le16(1) + le16(static_cast<std::uint16_t>(channels)) + le32(sampleRate) + le32(sampleRate * blockAlign) +
-           le16(blockAlign) + le16(static_cast<std::uint16_t>(bits)) + Bytes(extraBytes, 0);
+    return le16(1) + le16(static_cast<std::uint16_t>(channels)) + le32(sampleRate) +
+           le32(sampleRate * blockAlign) + le16(blockAlign) + le16(static_cast<std::uint16_t>(bits)) +
+           Bytes(extraBytes, 0);
 }
 
-Bytes riff(const Bytes& chunks) { return text("RIFF") + le32(static_cast<std::uint32_t>(chunks.size() + 4)) + text("WAVE") + chunks; }
+Bytes riff(const Bytes& chunks) {
+    return text("RIFF") + le32(static_cast<std::uint32_t>(chunks.size() + 4)) + text("WAVE") + chunks;
+}
 
 Bytes pcmFile(int channels, std::uint32_t sampleRate, int bits, const Bytes& data) {
     return riff(chunk("fmt ", fmtBody(channels, sampleRate, bits)) + chunk("data", data));
@@ -54,7 +61,8 @@ Bytes noiseBytes(std::size_t count, std::uint32_t seed) {
         b = static_cast<unsigned char>(state >> 24);
     }
     // Extremes first: all zeros, all ones, the sign bit alone.
-    const unsigned char extremes[] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
+    const unsigned char extremes[] = {0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF,
+                                      0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
     std::copy_n(extremes, std::min(count, sizeof extremes), bytes.begin());
     return bytes;
 }
@@ -81,7 +89,9 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(root, ignored);
 }
 
-std::string ScratchDir::path(std::string_view name) const { return (root / name).string(); }
+std::string ScratchDir::path(std::string_view name) const {
+    return (root / name).string();
+}
 
 std::string ScratchDir::write(std::string_view name, const Bytes& bytes) const {
     const std::string file = path(name);

@@ -33,7 +33,7 @@ Bytes readFile(const std::filesystem::path& path);
 
 // A directory of its own for each test, removed with its contents afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -42,14 +42,14 @@ public:
     [[nodiscard]] std::string path(std::string_view name) const;
     std::string write(std::string_view name, const Bytes& bytes) const;
 
-private:
+  private:
     std::filesystem::path root;
 };
 
 // An in-memory stdio stream that can be told to fail: it accepts writes up to a byte budget and keeps
 // at most keepLimit bytes of content (the rest is only counted), so that very long files cost nothing.
 class TestStream {
-public:
+  public:
     explicit TestStream(std::size_t keepLimit = 1 << 20);
     TestStream(const TestStream&) = delete;
     TestStream& operator=(const TestStream&) = delete;
@@ -60,7 +60,7 @@ public:
     [[nodiscard]] const Bytes& contents() const { return kept; }
     [[nodiscard]] std::uint64_t size() const { return end; }
 
-private:
+  private:
     static ssize_t onWrite(void* cookie, const char* data, std::size_t size);
     static int onSeek(void* cookie, off64_t* offset, int whence);
 
