@@ -17,7 +17,7 @@ struct SizeCase {
 };
 
 std::string withByte(std::string bytes, std::size_t at, char value) {
-    bytes[at] = value;
+    bytes.replace(at, 1, 1, value);
     return bytes;
 }
 
