@@ -30,46 +30,41 @@ constexpr std::array<string_view, 14> kUnitWords = {
 // ---- Particle keys (the engine's particle property-list format) ----
 
 constexpr KeySpec kParticleKeys[] = {
-    {"maxParticles", ValueType::Integer, 1, 5000},
-    {"duration", ValueType::String},  // seconds, -1 for ever
-    {"emissionRate", ValueType::String},
-    {"particleLifespan", ValueType::String},
-    {"particleLifespanVariance", ValueType::String},
-    {"angle", ValueType::String},
-    {"angleVariance", ValueType::String},
-    {"speed", ValueType::String},
-    {"speedVariance", ValueType::String},
-    {"gravityx", ValueType::String},
-    {"gravityy", ValueType::String},
-    {"sourcePositionVariancex", ValueType::String},
-    {"sourcePositionVariancey", ValueType::String},
-    {"startParticleSize", ValueType::String},
-    {"startParticleSizeVariance", ValueType::String},
-    {"finishParticleSize", ValueType::String},
-    {"finishParticleSizeVariance", ValueType::String},
-    {"rotationStart", ValueType::String},
-    {"rotationStartVariance", ValueType::String},
-    {"rotationEnd", ValueType::String},
-    {"rotationEndVariance", ValueType::String},
-    {"startColorRed", ValueType::String},
-    {"startColorGreen", ValueType::String},
-    {"startColorBlue", ValueType::String},
-    {"startColorAlpha", ValueType::String},
-    {"startColorVarianceRed", ValueType::String},
-    {"startColorVarianceGreen", ValueType::String},
-    {"startColorVarianceBlue", ValueType::String},
-    {"startColorVarianceAlpha", ValueType::String},
-    {"finishColorRed", ValueType::String},
-    {"finishColorGreen", ValueType::String},
-    {"finishColorBlue", ValueType::String},
-    {"finishColorAlpha", ValueType::String},
-    {"finishColorVarianceRed", ValueType::String},
-    {"finishColorVarianceGreen", ValueType::String},
-    {"finishColorVarianceBlue", ValueType::String},
-    {"finishColorVarianceAlpha", ValueType::String},
-    {"blendFuncSource", ValueType::Integer},
-    {"blendFuncDestination", ValueType::Integer},
-    {"textureFileName", ValueType::String},
+    {"duration", ValueType::Number},
+    {"maxParticles", ValueType::Integer, 1, 2000},
+    {"emissionRate", ValueType::Number},
+    {"particleLifespan", ValueType::Number},
+    {"particleLifespanVariance", ValueType::Number},
+    {"speed", ValueType::Number},
+    {"speedVariance", ValueType::Number},
+    {"angle", ValueType::Number},
+    {"angleVariance", ValueType::Number},
+    {"gravityx", ValueType::Number},
+    {"gravityy", ValueType::Number},
+    {"startParticleSize", ValueType::Number},
+    {"startParticleSizeVariance", ValueType::Number},
+    {"finishParticleSize", ValueType::Number},
+    {"finishParticleSizeVariance", ValueType::Number},
+    {"startColorRed", ValueType::Number},
+    {"startColorRedVariance", ValueType::Number},
+    {"startColorGreen", ValueType::Number},
+    {"startColorGreenVariance", ValueType::Number},
+    {"startColorBlue", ValueType::Number},
+    {"startColorBlueVariance", ValueType::Number},
+    {"startColorAlpha", ValueType::Number},
+    {"startColorAlphaVariance", ValueType::Number},
+    {"finishColorRed", ValueType::Number},
+    {"finishColorRedVariance", ValueType::Number},
+    {"finishColorGreen", ValueType::Number},
+    {"finishColorGreenVariance", ValueType::Number},
+    {"finishColorBlue", ValueType::Number},
+    {"finishColorBlueVariance", ValueType::Number},
+    {"finishColorAlpha", ValueType::Number},
+    {"finishColorAlphaVariance", ValueType::Number},
+    {"sourcePositionVariancex", ValueType::Number},
+    {"sourcePositionVariancey", ValueType::Number},
+    {"blendAdditive", ValueType::Integer, 0, 1},
+    {"textureFileName", ValueType::AssetPath},
 };
 
 // ---- Sprite sheets ----
@@ -1011,6 +1006,8 @@ std::string_view valueTypeName(ValueType type) {
     switch (type) {
         case ValueType::String: return "string";
         case ValueType::Integer: return "integer";
+        case ValueType::Number: return "number";
+        case ValueType::AssetPath: return "asset path";
         case ValueType::Boolean: return "boolean";
         case ValueType::FrameName: return "frame name";
         case ValueType::Array: return "array";
@@ -1020,6 +1017,7 @@ std::string_view valueTypeName(ValueType type) {
 }
 
 std::span<const KeySpec> particleKeys() { return kParticleKeys; }
+std::string_view particleTexture() { return "PublicImage/particle.png"; }
 std::span<const ScreenSpec> screens() { return kScreens; }
 std::span<const SheetSpec> sheets() { return kSheets; }
 std::span<const ImageSpec> images() { return kImages; }

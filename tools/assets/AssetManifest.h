@@ -86,7 +86,9 @@ struct ImageSpec {
 enum class ValueType {
     String,
     Integer,    // an <integer>, or a <string> holding a decimal integer (both read the same)
+    Number,     // an <integer> or <real>, or a <string> holding a decimal number
     Boolean,    // <true/> or <false/>
+    AssetPath,  // a string naming a file of the asset tree
     FrameName,  // a string naming a frame of one of the file's frame sources
     Array,
     Dictionary,
@@ -138,9 +140,10 @@ struct ParticleSpec {
     std::string_view style;  // "snowfall", "sparkle", "burst"
 };
 
-// The keys every particle property list carries, with their types (read by the engine's particle
-// system).
+// The keys every particle property list carries, with their types (the engine's particle format).
 [[nodiscard]] std::span<const KeySpec> particleKeys();
+// The particle image every effect names in "textureFileName".
+[[nodiscard]] std::string_view particleTexture();
 
 // ---- Sounds ----
 
