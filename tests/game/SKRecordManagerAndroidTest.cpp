@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <thread>
 
 #include "Classes/FollowRead/FollowReadScreen.h"
@@ -191,21 +190,20 @@ TEST_F(SKRecordManagerAndroidTest, MissingAssetKeepsThePreviousOutputAndStillPla
     EXPECT_EQ(readAll(writable.path() + "tempwavfile.wav"), "");
 }
 
-TEST_F(SKRecordManagerAndroidTest, UnwritableDirectoryEndsOnTheErrorPathWithoutAStaleCopy) {
+TEST_F(SKRecordManagerAndroidTest, UnwritableDirectoryEndsOnTheErrorPathAndStillAsksToPlay) {
     writeWav(assets.path() + "word.wav", sine(300.0, 0.5, kRate), 1);
-    manager->mackChangeSound("word.wav");  // leaves a valid copy from this call behind
-    const std::string blocked = writable.path() + "blocked/";
+    manager->mackChangeSound("word.wav");
+    // A directory below a plain file can never be created, whatever the process's rights.
+    const std::string plainFile = writable.path() + "not-a-directory";
+    std::ofstream(plainFile) << "x";
+    const std::string blocked = plainFile + "/blocked/";
     engine::FileUtils::getInstance().setWritablePath(blocked);
-    ASSERT_EQ(chmod(blocked.c_str(), 0500), 0);
-    if (access((blocked + ".").c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "running with rights that ignore directory permissions";
-    }
     log.clear();
     manager->mackChangeSound("word.wav");
     EXPECT_TRUE(log.contains("!!!!!!change vois error: "));
     EXPECT_FALSE(log.contains("Process Done!"));
+    EXPECT_TRUE(log.contains("write wav failed: "));
     EXPECT_EQ(playedPaths().back(), blocked + "tempoutputwavfile.wav");
-    chmod(blocked.c_str(), 0700);
 }
 
 TEST_F(SKRecordManagerAndroidTest, StartRecordAsksTheHostAndLogsWhenItCannot) {
