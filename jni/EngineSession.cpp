@@ -1,0 +1,133 @@
+#include "jni/EngineSession.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/MainThread.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/TextureCache.h"
+
+namespace winter {
+namespace {
+
+engine::SdlApp::Options platformOptions(const EngineSession::Options& options) {
+    engine::SdlApp::Options platform;
+    platform.width = options.width;
+    platform.height = options.height;
+    platform.offscreen = options.offscreen;
+    return platform;
+}
+
+}  // namespace
+
+EngineSession::EngineSession(const Options& options, std::unique_ptr<engine::ApplicationDelegate> delegate)
+    : m_app(platformOptions(options)), m_delegate(std::move(delegate)) {
+    // Host callbacks that arrive before the first frame must wait for this thread, not run on theirs.
+    engine::MainThread::getInstance().bindToCurrentThread();
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    if (!options.assetRoot.empty()) {
+        files.setAssetRoot(options.assetRoot);
+    }
+    if (!options.writablePath.empty()) {
+        files.setWritablePath(options.writablePath);
+    }
+    if (!m_delegate->onLaunched()) {
+        endEngine();
+        throw std::runtime_error("the application did not launch");
+    }
+}
+
+EngineSession::~EngineSession() {
+    endEngine();
+    m_delegate.reset();
+    // Textures belong to the SDL renderer, which goes with the platform: free them first.
+    engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::Director::getInstance().reset();
+}
+
+bool EngineSession::step(float dt) {
+    if (m_ended) {
+        return false;
+    }
+    pumpWindowEvents();
+    engine::Director& director = engine::Director::getInstance();
+    director.mainLoop(dt);
+    m_ended = director.isEnded();
+    return !m_ended;
+}
+
+void EngineSession::pumpWindowEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        m_app.input().handle(event);
+        if (event.type == SDL_QUIT) {
+            engine::Director::getInstance().end();
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            enterBackground();
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            enterForeground();
+        }
+    }
+}
+
+void EngineSession::touch(TouchPhase phase, int id, float x, float y) {
+    if (m_ended) {
+        return;
+    }
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Vec2 location = director.convertToDesign({x, y});
+    engine::TouchDispatcher& touches = director.getTouchDispatcher();
+    switch (phase) {
+    case TouchPhase::Began:
+        touches.touchBegan(id, location);
+        break;
+    case TouchPhase::Moved:
+        touches.touchMoved(id, location);
+        break;
+    case TouchPhase::Ended:
+        touches.touchEnded(id, location);
+        break;
+    case TouchPhase::Cancelled:
+        touches.touchCancelled(id);
+        break;
+    }
+}
+
+void EngineSession::back() {
+    if (!m_ended) {
+        engine::Director::getInstance().getKeypadDispatcher().dispatchBack();
+    }
+}
+
+// The window and the host may both report the same change; the delegate hears each change once.
+void EngineSession::enterBackground() {
+    if (!m_background && !m_ended) {
+        m_background = true;
+        m_delegate->onEnterBackground();
+    }
+}
+
+void EngineSession::enterForeground() {
+    if (m_background && !m_ended) {
+        m_background = false;
+        m_delegate->onEnterForeground();
+    }
+}
+
+double EngineSession::animationInterval() const { return engine::Director::getInstance().getAnimationInterval(); }
+
+void EngineSession::endEngine() {
+    engine::Director& director = engine::Director::getInstance();
+    if (!director.isEnded()) {
+        director.end();
+        director.mainLoop(0.0f);
+    }
+    m_ended = true;
+}
+
+}  // namespace winter

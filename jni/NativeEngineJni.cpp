@@ -1,0 +1,92 @@
+// The natives of com.zelkoria.english.winter.NativeEngine: the host creates one engine session,
+// drives its frames from its engine thread, hands it input and lifecycle changes, and destroys it.
+// The session travels to Java as an opaque handle; every call must come from that one thread.
+#include <jni.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "Classes/AppDelegate.h"
+#include "engine/core/Log.h"
+#include "jni/EngineSession.h"
+
+namespace {
+
+using winter::EngineSession;
+
+std::string toString(JNIEnv* env, jstring text) {
+    if (!text) {
+        return {};
+    }
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) {
+        return {};  // OutOfMemoryError pending; the caller's Java code sees it
+    }
+    std::string result(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return result;
+}
+
+EngineSession* session(jlong handle) { return reinterpret_cast<EngineSession*>(handle); }
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCreate(JNIEnv* env, jclass, jint width,
+                                                                                   jint height, jstring assetRoot,
+                                                                                   jstring writablePath,
+                                                                                   jboolean offscreen) {
+    EngineSession::Options options;
+    options.width = width;
+    options.height = height;
+    options.assetRoot = toString(env, assetRoot);
+    options.writablePath = toString(env, writablePath);
+    options.offscreen = offscreen == JNI_TRUE;
+    try {
+        auto created = std::make_unique<EngineSession>(options, std::make_unique<AppDelegate>());
+        return reinterpret_cast<jlong>(created.release());
+    } catch (const std::exception& error) {
+        engine::log("jni: the engine did not start: %s", error.what());
+        return 0;
+    }
+}
+
+JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeStep(JNIEnv*, jclass, jlong handle,
+                                                                                    jfloat dt) {
+    return session(handle)->step(dt) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeTouch(JNIEnv*, jclass, jlong handle,
+                                                                                 jint phase, jint id, jfloat x,
+                                                                                 jfloat y) {
+    if (phase < 0 || phase > static_cast<jint>(EngineSession::TouchPhase::Cancelled)) {
+        engine::log("jni: unknown touch phase %d", static_cast<int>(phase));
+        return;
+    }
+    session(handle)->touch(static_cast<EngineSession::TouchPhase>(phase), id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeBack(JNIEnv*, jclass, jlong handle) {
+    session(handle)->back();
+}
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativePause(JNIEnv*, jclass, jlong handle) {
+    session(handle)->enterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeResume(JNIEnv*, jclass, jlong handle) {
+    session(handle)->enterForeground();
+}
+
+JNIEXPORT jdouble JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeAnimationInterval(JNIEnv*, jclass,
+                                                                                                jlong handle) {
+    return session(handle)->animationInterval();
+}
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeDestroy(JNIEnv*, jclass, jlong handle) {
+    delete session(handle);
+}
+
+}  // extern "C"
