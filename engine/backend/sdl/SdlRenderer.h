@@ -1,0 +1,94 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/backend/sdl/RgbaImage.h"
+#include "engine/scene/Renderer.h"
+
+namespace engine {
+
+// Draws the node tree with an SDL renderer, mapping design space onto the drawing surface with the
+// exact-fit stretch. A quad that is turned, skewed or shows a rotated region becomes two triangles
+// with the tint and opacity as vertex colour; consecutive ones with the same texture and blending
+// go to SDL in one call. An upright quad (scaled or mirrored only) is a rectangle copy with the
+// tint and opacity as texture modulation, which the software renderer draws much faster.
+class SdlRenderer final : public Renderer {
+public:
+    // `renderer` must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // A frame clears to black and maps the design size (the Director's) onto the whole output.
+    void beginFrame() override;
+    void drawQuad(const TexturedQuad& quad) override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+    // Flushes, keeps the frame's pixels when capturing, and presents.
+    void endFrame() override;
+
+    // Draws into `target` (null: the window) with `designSize` mapped over its whole area; used
+    // for render textures. Starts an empty clip stack. `clear` empties it to transparent first.
+    void beginTarget(SDL_Texture* target, Size designSize, bool clear);
+    void endTarget();
+
+    // Keep each frame's pixels (read before presenting) for lastFrame().
+    void setCaptureFrames(bool capture) { m_capture = capture; }
+    [[nodiscard]] const RgbaImage& lastFrame() const { return m_lastFrame; }
+    // The current drawing surface's pixels as drawn so far.
+    [[nodiscard]] RgbaImage readPixels();
+
+    [[nodiscard]] SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    // SDL draw calls made in the last frame (rectangle copies and batches of triangles).
+    [[nodiscard]] int drawCallsLastFrame() const { return m_lastDrawCalls; }
+
+private:
+    struct Mapping {
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        float pixelsHigh = 0.0f;
+        [[nodiscard]] SDL_FPoint toPixels(Vec2 design) const {
+            return {design.x * scaleX, pixelsHigh - design.y * scaleY};
+        }
+    };
+
+    struct Surface {
+        SDL_Texture* target = nullptr;  // null: the window
+        Mapping mapping;
+        // Clip rectangles in surface pixels, each already intersected with the one below.
+        std::vector<SDL_Rect> clips;
+    };
+
+    void startSurface(SDL_Texture* target, Size designSize);
+    void copyUpright(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
+    void addTriangles(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
+    void flush();
+    [[nodiscard]] SDL_Texture* sdlTextureOf(const Texture* texture);
+    void applyClip();
+
+    SDL_Renderer* m_renderer;
+    // One white pixel for untextured quads: SDL's software renderer ignores additive blending
+    // for untextured geometry, but honours it for textures.
+    SDL_Texture* m_white = nullptr;
+    Surface m_surface;
+    std::vector<Surface> m_outerSurfaces;  // surfaces suspended by beginTarget()
+
+    // The batch waiting to be drawn.
+    std::vector<SDL_Vertex> m_vertices;
+    SDL_Texture* m_batchTexture = nullptr;
+    SDL_BlendMode m_batchBlend = SDL_BLENDMODE_BLEND;
+
+    // The last texture looked up, so runs of one texture skip the payload lookup.
+    const Texture* m_cachedTexture = nullptr;
+    SDL_Texture* m_cachedSdlTexture = nullptr;
+
+    bool m_capture = false;
+    RgbaImage m_lastFrame;
+    int m_drawCalls = 0;
+    int m_lastDrawCalls = 0;
+};
+
+}  // namespace engine

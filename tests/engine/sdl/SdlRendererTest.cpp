@@ -1,0 +1,308 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/sdl/SdlTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+class SdlRendererTest : public OffscreenTest {
+protected:
+    // Draws the quads in one frame and returns the frame's pixels.
+    RgbaImage drawFrame(std::initializer_list<TexturedQuad> quads) {
+        SdlRenderer& renderer = app->renderer();
+        renderer.beginFrame();
+        for (const TexturedQuad& quad : quads) {
+            renderer.drawQuad(quad);
+        }
+        renderer.endFrame();
+        return renderer.lastFrame();
+    }
+
+    // An untextured quad covering the design rectangle in `color`.
+    static TexturedQuad solid(Rect rect, Color3B color, BlendMode blend = BlendMode::Normal) {
+        TexturedQuad quad;
+        quad.size = rect.size;
+        quad.transform.tx = rect.origin.x;
+        quad.transform.ty = rect.origin.y;
+        quad.color = color;
+        quad.blend = blend;
+        return quad;
+    }
+
+    // 40 x 20: left half red, right half blue.
+    RefPtr<Texture> redBlue() const {
+        return upload(makeSurface(40, 20, {{{0, 0, 20, 20}, kRed}, {{20, 0, 20, 20}, kBlue}}));
+    }
+};
+
+TEST_F(SdlRendererTest, RotatedScaledHalfTransparentSpriteLandsWhereItsTransformPutsIt) {
+    // A 40 x 20 sprite centred at (300, 200), scaled 2 and turned 90 degrees clockwise: its
+    // left (red) half ends up on top, 80 high and 40 wide. Half opacity over black halves red.
+    const RefPtr<Texture> texture = redBlue();
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(texture.get());
+    sprite->setPosition(300, 200);
+    sprite->setScale(2);
+    sprite->setRotation(90);
+    sprite->setOpacity(128);
+    scene->addChild(sprite);
+    Director::getInstance().runWithScene(scene);
+    app->stepFrame();
+
+    const RgbaImage& frame = app->lastFrame();
+    ASSERT_EQ(frame.width(), kWidth);
+    ASSERT_EQ(frame.height(), kHeight);
+    EXPECT_TRUE(colorNear(atDesign(frame, 300, 225), {128, 0, 0, 255}, 3));
+    EXPECT_TRUE(colorNear(atDesign(frame, 300, 175), {0, 0, 128, 255}, 3));
+    EXPECT_TRUE(colorNear(atDesign(frame, 290, 235), {128, 0, 0, 255}, 3));
+    for (const Vec2 outside : {Vec2(330, 200), Vec2(270, 200), Vec2(300, 250), Vec2(300, 150)}) {
+        EXPECT_TRUE(colorNear(atDesign(frame, outside.x, outside.y), kBlack, 0)) << outside.x << ", " << outside.y;
+    }
+}
+
+struct Orientation {
+    const char* name;
+    bool flipX;
+    bool flipY;
+    bool rotatedRegion;
+    bool quarterTurn;  // the node turned 90 degrees clockwise
+    // What the screen shows in the drawn box's quadrants.
+    Rgba topLeft, topRight, bottomLeft, bottomRight;
+};
+
+void PrintTo(const Orientation& o, std::ostream* out) { *out << o.name; }
+
+class SdlRendererOrientationTest : public SdlRendererTest, public ::testing::WithParamInterface<Orientation> {};
+
+TEST_P(SdlRendererOrientationTest, PictureQuadrantsShowFlippedTurnedAndRotatedRegionsRightWayRound) {
+    const Orientation& c = GetParam();
+    // The picture: 40 x 20 with red, green over blue, white quadrants. Stored rotated, it is
+    // turned 90 degrees clockwise into 20 x 40: its left edge along the top.
+    const RefPtr<Texture> texture =
+        c.rotatedRegion ? upload(makeSurface(20, 40, {{{0, 0, 10, 20}, kBlue},
+                                                      {{10, 0, 10, 20}, kRed},
+                                                      {{0, 20, 10, 20}, kWhite},
+                                                      {{10, 20, 10, 20}, kGreen}}))
+                        : upload(makeSurface(40, 20, {{{0, 0, 20, 10}, kRed},
+                                                      {{20, 0, 20, 10}, kGreen},
+                                                      {{0, 10, 20, 10}, kBlue},
+                                                      {{20, 10, 20, 10}, kWhite}}));
+    TexturedQuad quad;
+    quad.texture = texture.get();
+    quad.source = c.rotatedRegion ? Rect(0, 0, 20, 40) : Rect(0, 0, 40, 20);
+    quad.sourceRotated = c.rotatedRegion;
+    quad.size = {40, 20};
+    // Scaled 4: 160 x 80 at (200, 200), or turned: 80 x 160 at (240, 160). x' = a x + c y + tx,
+    // y' = b x + d y + ty, with y upwards.
+    quad.transform = c.quarterTurn ? AffineTransform{0, -4, 4, 0, 240, 320} : AffineTransform{4, 0, 0, 4, 200, 200};
+    quad.flipX = c.flipX;
+    quad.flipY = c.flipY;
+
+    const RgbaImage frame = drawFrame({quad});
+    const Rect box = c.quarterTurn ? Rect(240, 160, 80, 160) : Rect(200, 200, 160, 80);
+    const float left = box.getMinX() + box.size.width / 4;
+    const float right = box.getMaxX() - box.size.width / 4;
+    const float top = box.getMaxY() - box.size.height / 4;
+    const float bottom = box.getMinY() + box.size.height / 4;
+    EXPECT_TRUE(colorNear(atDesign(frame, left, top), c.topLeft, 2));
+    EXPECT_TRUE(colorNear(atDesign(frame, right, top), c.topRight, 2));
+    EXPECT_TRUE(colorNear(atDesign(frame, left, bottom), c.bottomLeft, 2));
+    EXPECT_TRUE(colorNear(atDesign(frame, right, bottom), c.bottomRight, 2));
+}
+
+// A clockwise quarter turn moves the picture's top-left quadrant to the top right, and so on.
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, SdlRendererOrientationTest,
+    ::testing::Values(Orientation{"upright", false, false, false, false, kRed, kGreen, kBlue, kWhite},
+                      Orientation{"flipX", true, false, false, false, kGreen, kRed, kWhite, kBlue},
+                      Orientation{"flipY", false, true, false, false, kBlue, kWhite, kRed, kGreen},
+                      Orientation{"flipBoth", true, true, false, false, kWhite, kBlue, kGreen, kRed},
+                      Orientation{"rotatedRegion", false, false, true, false, kRed, kGreen, kBlue, kWhite},
+                      Orientation{"rotatedRegionFlipX", true, false, true, false, kGreen, kRed, kWhite, kBlue},
+                      Orientation{"rotatedRegionFlipY", false, true, true, false, kBlue, kWhite, kRed, kGreen},
+                      Orientation{"quarterTurn", false, false, false, true, kBlue, kRed, kWhite, kGreen},
+                      Orientation{"quarterTurnFlipX", true, false, false, true, kWhite, kGreen, kBlue, kRed},
+                      Orientation{"rotatedRegionQuarterTurn", false, false, true, true, kBlue, kRed, kWhite, kGreen},
+                      Orientation{"rotatedRegionQuarterTurnFlipY", false, true, true, true, kRed, kBlue, kGreen, kWhite}),
+    [](const ::testing::TestParamInfo<Orientation>& param) { return std::string(param.param.name); });
+
+TEST_F(SdlRendererTest, FlippedSpriteInASceneMirrorsItsPicture) {
+    const RefPtr<Texture> texture = redBlue();
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(texture.get());
+    sprite->setPosition(640, 384);
+    sprite->setScale(4);
+    sprite->setFlipX(true);
+    scene->addChild(sprite);
+    Director::getInstance().runWithScene(scene);
+    app->stepFrame();
+
+    EXPECT_TRUE(colorNear(atDesign(app->lastFrame(), 600, 384), kBlue, 2));
+    EXPECT_TRUE(colorNear(atDesign(app->lastFrame(), 680, 384), kRed, 2));
+}
+
+TEST_F(SdlRendererTest, TintAndOpacityModulateTheTexture) {
+    const RefPtr<Texture> white = upload(makeSurface(8, 8, {{{0, 0, 8, 8}, kWhite}}));
+    TexturedQuad grey;
+    grey.texture = white.get();
+    grey.source = {0, 0, 8, 8};
+    grey.size = {8, 8};
+    grey.transform = {20, 0, 0, 20, 100, 100};
+    grey.color = {128, 128, 128};
+    TexturedQuad faint = grey;
+    faint.transform.tx = 400;
+    faint.color = {255, 204, 0};
+    faint.opacity = 64;
+
+    const RgbaImage frame = drawFrame({grey, faint});
+    EXPECT_TRUE(colorNear(atDesign(frame, 180, 180), {128, 128, 128, 255}, 2));
+    EXPECT_TRUE(colorNear(atDesign(frame, 480, 180), {64, 51, 0, 255}, 2));
+}
+
+struct Blending {
+    const char* name;
+    BlendMode blend;
+    Rgba overlap;
+};
+
+void PrintTo(const Blending& b, std::ostream* out) { *out << b.name; }
+
+class SdlRendererBlendTest : public SdlRendererTest, public ::testing::WithParamInterface<Blending> {};
+
+TEST_P(SdlRendererBlendTest, GreenOverRedMixesByBlendMode) {
+    const RgbaImage frame = drawFrame({solid({100, 100, 400, 200}, {255, 0, 0}),
+                                       solid({300, 100, 400, 200}, {0, 255, 0}, GetParam().blend)});
+    EXPECT_TRUE(colorNear(atDesign(frame, 200, 200), kRed, 1));
+    EXPECT_TRUE(colorNear(atDesign(frame, 400, 200), GetParam().overlap, 1));
+    EXPECT_TRUE(colorNear(atDesign(frame, 600, 200), kGreen, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SdlRendererBlendTest,
+                         ::testing::Values(Blending{"normal", BlendMode::Normal, kGreen},
+                                           Blending{"additive", BlendMode::Additive, kYellow}),
+                         [](const ::testing::TestParamInfo<Blending>& param) { return param.param.name; });
+
+TEST_F(SdlRendererTest, AdditiveTexturedQuadAddsItsAlphaWeightedColour) {
+    const RefPtr<Texture> glow = upload(makeSurface(4, 4, {{{0, 0, 4, 4}, {0, 0, 255, 128}}}));
+    TexturedQuad quad;
+    quad.texture = glow.get();
+    quad.source = {0, 0, 4, 4};
+    quad.size = {4, 4};
+    quad.transform = {100, 0, 0, 100, 100, 100};
+    quad.blend = BlendMode::Additive;
+
+    const RgbaImage frame = drawFrame({solid({100, 100, 400, 400}, {200, 0, 100}), quad});
+    EXPECT_TRUE(colorNear(atDesign(frame, 300, 300), {200, 0, 228, 255}, 2));
+}
+
+TEST_F(SdlRendererTest, NestedClipsDrawOnlyInTheirIntersection) {
+    SdlRenderer& renderer = app->renderer();
+    renderer.beginFrame();
+    renderer.pushClip({100, 100, 400, 400});
+    renderer.pushClip({300, 300, 400, 400});
+    renderer.drawQuad(solid({0, 0, 1280, 768}, {255, 255, 255}));
+    renderer.popClip();
+    renderer.drawQuad(solid({0, 0, 1280, 768}, {255, 0, 0}, BlendMode::Additive));
+    renderer.popClip();
+    renderer.drawQuad(solid({1000, 600, 100, 100}, {0, 0, 255}));
+    renderer.endFrame();
+    const RgbaImage& frame = renderer.lastFrame();
+
+    EXPECT_TRUE(colorNear(atDesign(frame, 400, 400), kWhite, 0));  // both clips, then red on white
+    EXPECT_TRUE(colorNear(atDesign(frame, 200, 200), kRed, 0));    // the outer clip only
+    EXPECT_TRUE(colorNear(atDesign(frame, 600, 600), kBlack, 0));  // the inner rectangle, outside the outer
+    EXPECT_TRUE(colorNear(atDesign(frame, 50, 50), kBlack, 0));
+    EXPECT_TRUE(colorNear(atDesign(frame, 1050, 650), kBlue, 0));  // after the last pop
+    // The edges of the intersection in pixels: design 300 and 500 are pixels 150 and 250 in x,
+    // rows 234 and 134 in y.
+    EXPECT_TRUE(colorNear(frame.at(150, 233), kWhite, 0));
+    EXPECT_TRUE(colorNear(frame.at(149, 233), kRed, 0));
+    EXPECT_TRUE(colorNear(frame.at(249, 134), kWhite, 0));
+    EXPECT_TRUE(colorNear(frame.at(250, 134), kBlack, 0));
+}
+
+TEST_F(SdlRendererTest, DisjointClipsDrawNothing) {
+    SdlRenderer& renderer = app->renderer();
+    renderer.beginFrame();
+    renderer.pushClip({0, 0, 200, 200});
+    renderer.pushClip({400, 400, 200, 200});
+    renderer.drawQuad(solid({0, 0, 1280, 768}, {255, 255, 255}));
+    renderer.popClip();
+    renderer.popClip();
+    renderer.endFrame();
+    const RgbaImage& frame = renderer.lastFrame();
+
+    for (const Vec2 p : {Vec2(100, 100), Vec2(500, 500), Vec2(900, 600)}) {
+        EXPECT_TRUE(colorNear(atDesign(frame, p.x, p.y), kBlack, 0)) << p.x << ", " << p.y;
+    }
+}
+
+TEST_F(SdlRendererTest, UnbalancedPopIsIgnoredAndEachFrameStartsUnclipped) {
+    SdlRenderer& renderer = app->renderer();
+    renderer.beginFrame();
+    renderer.popClip();
+    renderer.pushClip({0, 0, 100, 100});
+    renderer.endFrame();  // the clip is left open
+    const RgbaImage frame = drawFrame({solid({0, 0, 1280, 768}, {0, 255, 0})});
+    EXPECT_TRUE(colorNear(atDesign(frame, 640, 384), kGreen, 0));
+}
+
+TEST_F(SdlRendererTest, ExactFitFollowsAWindowResize) {
+    app->resizeWindow(1280, 384);
+    app->processEvents();
+    EXPECT_EQ(Director::getInstance().getFrameSize(), Size(1280, 384));
+    const RgbaImage frame = drawFrame({solid({640, 0, 640, 384}, {255, 255, 255})});
+    ASSERT_EQ(frame.width(), 1280);
+    ASSERT_EQ(frame.height(), 384);
+    // x is stretched 1:1, y halved: the bottom-right quarter of the design area.
+    EXPECT_TRUE(colorNear(frame.at(641, 193), kWhite, 0));
+    EXPECT_TRUE(colorNear(frame.at(638, 193), kBlack, 0));
+    EXPECT_TRUE(colorNear(frame.at(641, 190), kBlack, 0));
+}
+
+TEST_F(SdlRendererTest, ConsecutiveQuadsOfOneTextureAreOneDrawCall) {
+    const RefPtr<Texture> a = redBlue();
+    const RefPtr<Texture> b = redBlue();
+    TexturedQuad qa;
+    qa.texture = a.get();
+    qa.source = {0, 0, 40, 20};
+    qa.size = {40, 20};
+    TexturedQuad qb = qa;
+    qb.texture = b.get();
+    drawFrame({qa, qa, qa, qb, qb, qa});
+    EXPECT_EQ(app->renderer().drawCallsLastFrame(), 3);
+}
+
+TEST_F(SdlRendererTest, TextureOfAnotherBackendDrawsNothing) {
+    const RefPtr<Texture> headerOnly = Texture::create("other", 8, 8);
+    TexturedQuad quad;
+    quad.texture = headerOnly.get();
+    quad.source = {0, 0, 8, 8};
+    quad.size = {1280, 768};
+    const RgbaImage frame = drawFrame({quad});
+    EXPECT_TRUE(colorNear(atDesign(frame, 640, 384), kBlack, 0));
+}
+
+TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
+    drawFrame({solid({0, 0, 640, 768}, {0, 0, 255})});
+    const std::string path = writable.path() + "shot.png";
+    ASSERT_TRUE(app->saveScreenshot(path));
+    SDL_Surface* loaded = SDL_ConvertSurfaceFormat(IMG_Load(path.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, kWidth);
+    EXPECT_EQ(loaded->h, kHeight);
+    const auto* pixels = static_cast<const std::uint8_t*>(loaded->pixels);
+    const auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = pixels + y * loaded->pitch + x * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(colorNear(pixel(100, 100), kBlue, 0));
+    EXPECT_TRUE(colorNear(pixel(500, 100), kBlack, 0));
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+}  // namespace engine::test
