@@ -1,0 +1,62 @@
+#include "Classes/GameBaseLayer.h"
+
+#include "Classes/ZWMainScene.h"
+#include "Classes/ZWSnowHomeLayer.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/TextureCache.h"
+#include "engine/services/UserDefault.h"
+
+namespace {
+
+constexpr const char* kBackNormalImage = "PublicImage/UnitBtnBegin.png";
+constexpr const char* kBackSelectedImage = "PublicImage/UnitBtnEnd.png";
+constexpr engine::Vec2 kBackMenuPosition{64, 718};
+constexpr int kBackMenuZOrder = 999;
+
+constexpr const char* kClickSound = "PublicAudio/pubclick.mp3";
+
+constexpr const char* kUnitSceneKey = "UnitScene";
+constexpr int kOpenedFromMainMenu = 1;
+
+}  // namespace
+
+GameBaseLayer::~GameBaseLayer() { engine::TextureCache::getInstance().removeUnusedTextures(); }
+
+bool GameBaseLayer::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    engine::MenuItemSprite* back =
+        engine::MenuItemSprite::create(engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
+                                       [this](engine::Ref* sender) { backBtnClick(sender); });
+    engine::Menu* menu = engine::Menu::create(back);
+    menu->setPosition(kBackMenuPosition);
+    addChild(menu, kBackMenuZOrder);
+
+    setKeypadEnabled(true);
+    return true;
+}
+
+void GameBaseLayer::backBtnClick(engine::Ref* /*sender*/) {
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    audio.playEffect(kClickSound);
+    // Cuts the click just started as well.
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
+
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    engine::Director& director = engine::Director::getInstance();
+    if (settings.getIntegerForKey(kUnitSceneKey, 0) == kOpenedFromMainMenu) {
+        director.replaceScene(ZWMainScene::scene());
+        return;
+    }
+    settings.setIntegerForKey(kUnitSceneKey, kOpenedFromMainMenu);
+    settings.flush();
+    director.replaceScene(ZWSnowHomeLayer::scene());
+}
+
+void GameBaseLayer::keyBackClicked() { engine::Director::getInstance().replaceScene(ZWMainScene::scene()); }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+// The win screen after the picture quiz: applause and spinning rays, then the main menu 3 s
+// after it was made. It takes no input.
+class WinLayer : public engine::Layer {
+  public:
+    // A new scene whose only owner of the layer is the scene itself.
+    static engine::Scene* scene();
+
+    bool init() override;
+    void onEnter() override;
+    // Stops the applause.
+    void onExit() override;
+
+    void actionTheGoBackMainScene();
+
+    WinLayer() = default;
+
+  protected:
+    ~WinLayer() override = default;
+};

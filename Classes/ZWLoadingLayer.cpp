@@ -1,0 +1,72 @@
+#include "Classes/ZWLoadingLayer.h"
+
+#include "Classes/ZWMainScene.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr const char* kPicture = "PublicImage/loading.png";
+constexpr engine::Vec2 kPicturePosition{640, 384};
+
+constexpr const char* kText = "loading...";
+constexpr const char* kFont = "Helvetica-Bold";
+constexpr float kFontSize = 22;
+constexpr engine::Color3B kTextColor{255, 204, 0};
+constexpr engine::Vec2 kTextPosition{758, 404};
+
+constexpr float kShowSeconds = 0.5f;
+
+// The scene of an identifier, or nullptr when no screen answers to it.
+engine::Scene* buildScene(SCENE_VALUE value) {
+    switch (value) {
+        case SCENE_MAIN_MENU:
+            return ZWMainScene::scene();
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+engine::Scene* ZWLoadingLayer::scene(SCENE_VALUE value) {
+    engine::Scene* scene = engine::Scene::create();
+    if (ZWLoadingLayer* layer = engine::createAutoreleased<ZWLoadingLayer>(value)) {
+        scene->addChild(layer, 0);
+    }
+    return scene;
+}
+
+bool ZWLoadingLayer::init(SCENE_VALUE value) {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    sceneValue = value;
+
+    engine::Sprite* picture = engine::Sprite::create(kPicture);
+    picture->setPosition(kPicturePosition);
+    addChild(picture, 0);
+
+    engine::Label* label = engine::Label::create(kText, kFont, kFontSize);
+    label->setColor(kTextColor);
+    label->setPosition(kTextPosition);
+    addChild(label, 0);
+
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kShowSeconds), engine::CallFunc::create([this] { replace(); })}));
+    return true;
+}
+
+void ZWLoadingLayer::replace() {
+    nextScene = buildScene(sceneValue);
+    if (!nextScene) {
+        // The loading screen has no way out of its own: rather than keep the child on it, go to
+        // the main menu.
+        engine::log("ZWLoadingLayer: no scene for identifier %d", static_cast<int>(sceneValue));
+        nextScene = ZWMainScene::scene();
+    }
+    engine::Director::getInstance().replaceScene(nextScene);
+}

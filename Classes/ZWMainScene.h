@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+// The main unit menu: a lion who throws snowballs, the buttons that open the unit's activities,
+// the parents' button and the more-apps button. Back asks the host whether to quit.
+class ZWMainScene : public engine::Layer {
+  public:
+    static engine::Scene* scene();
+    static ZWMainScene* create();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    void initScreenSprite();
+    void lionThrowBall();
+    void createSnowBall();
+    void removeSelf(engine::Node* node);
+    void setIsLion();
+    void menuButtonClick(engine::Ref* item);
+    void goToMoreView();
+
+    bool onTouchBegan(engine::Touch* touch) override;
+    void keyBackClicked() override;
+
+    ZWMainScene() = default;
+
+  protected:
+    ~ZWMainScene() override;
+
+  private:
+    void addMenu();
+    void addFallingSnow();
+
+    engine::Sprite* lionSprite = nullptr;      // owned by the layer as its child
+    engine::Sprite* lionHandSprite = nullptr;  // owned by the layer as its child
+    engine::Sprite* parentsButton = nullptr;   // owned by the layer as its child
+    bool isLion = false;                       // the opening throws are over
+    bool hasSnowBall = false;                  // a ball lies ready in the lion's hand
+    int snowBallTag = 999;                     // tag of the ready ball
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Layer.h"
+
+// Base of the games opened from the winter home (skating, dressing up, snowman decorating): the
+// back button and the Back key both return to the winter home.
+class ZWSnowBaseLayer : public engine::Layer {
+  public:
+    // Subclasses call this first from their own init.
+    bool init() override;
+
+    // Silences the game and returns to the winter home; no click sound.
+    virtual void backBtnClick(engine::Ref* sender);
+    // Returns to the winter home; the new screen's sounds take over from the game's.
+    void keyBackClicked() override;
+
+  protected:
+    ~ZWSnowBaseLayer() override = default;
+};

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/ZWLoadingLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "tests/game/support/GameFixture.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class LoadingScreen : public winter::test::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_TRUE(writeArt("ZWLoadingLayer"));
+        ASSERT_TRUE(writeArt("ZWMainScene"));
+    }
+    void show(int identifier) {
+        harness.runScene(ZWLoadingLayer::scene(static_cast<SCENE_VALUE>(identifier)));
+        harness.advanceFrames(1);
+        markEntered();
+    }
+};
+
+TEST_F(LoadingScreen, ShowsItsPictureAndLabelForHalfASecondThenTheTarget) {
+    show(SCENE_MAIN_MENU);
+    ASSERT_EQ(harness.runningLayerClass(), "ZWLoadingLayer");
+    const auto& children = harness.runningLayer()->getChildren();
+    ASSERT_EQ(children.size(), 2u);
+
+    const auto* picture = dynamic_cast<const engine::Sprite*>(children[0].get());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getTexture(), nullptr);
+    EXPECT_TRUE(picture->getTexture()->getPath().ends_with("PublicImage/loading.png"));
+    EXPECT_EQ(picture->getPosition().x, 640);
+    EXPECT_EQ(picture->getPosition().y, 384);
+    EXPECT_EQ(picture->getAnchorPoint().x, 0.5f);
+    EXPECT_EQ(picture->getZOrder(), 0);
+
+    const auto* label = dynamic_cast<const engine::Label*>(children[1].get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "loading...");
+    EXPECT_EQ(label->getFontName(), "Helvetica-Bold");
+    EXPECT_EQ(label->getFontSize(), 22);
+    EXPECT_EQ(label->getColor(), (engine::Color3B{255, 204, 0}));
+    EXPECT_EQ(label->getPosition().x, 758);
+    EXPECT_EQ(label->getPosition().y, 404);
+    EXPECT_EQ(label->getZOrder(), 0);
+
+    advanceTo(0.5 - kFrame);
+    EXPECT_EQ(harness.runningLayerClass(), "ZWLoadingLayer");
+    advanceTo(0.5 + 2 * kFrame);
+    EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
+    const auto changes = harness.sceneChanges();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].layer, "ZWLoadingLayer");
+    EXPECT_EQ(changes[1].layer, "ZWMainScene");
+    EXPECT_FALSE(harness.logs().contains("ZWLoadingLayer: no scene"));
+}
+
+// The loading screen has no way out of its own, so an identifier without a screen leads to the
+// main menu rather than leaving the child on the loading picture.
+class LoadingScreenWithoutTarget : public LoadingScreen, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoadingScreenWithoutTarget, LogsTheIdentifierAndOpensTheMainMenu) {
+    show(GetParam());
+    advanceTo(0.5 + 2 * kFrame);
+    EXPECT_TRUE(harness.logs().contains("ZWLoadingLayer: no scene for identifier " + std::to_string(GetParam())));
+    EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(Unassigned, LoadingScreenWithoutTarget, ::testing::Values(2, 3, 4, 7, 0, 13, -1));
+INSTANTIATE_TEST_SUITE_P(AssignedWithoutAScreen, LoadingScreenWithoutTarget,
+                         ::testing::Values(SCENE_SNOW_HOME, SCENE_SKATING, SCENE_DECORATE_SNOW, SCENE_IN_HOUSE,
+                                           SCENE_FLASH_CARD, SCENE_TEST, SCENE_ICE_HOUSE));
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "Classes/JNItools.h"
+#include "engine/backend/headless/HeadlessHarness.h"
+#include "engine/services/FileUtils.h"
+#include "tests/game/support/ManifestAssetTree.h"
+
+namespace winter::test {
+
+// A headless session whose host activity answers the requests of the shell and the main menu,
+// on an asset tree holding the named screens' art at its real sizes.
+class GameFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        harness.addHostMethod(JNItools::kActivityClass, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V");
+        harness.addHostMethod(JNItools::kActivityClass, "sendMSG_PlayVedio", "()V");
+        harness.addHostMethod(JNItools::kActivityClass, "sendMSG_ColoseAPPDialog", "()V");
+    }
+
+    [[nodiscard]] bool writeArt(std::string_view screen) const {
+        return ManifestAssetTree(engine::FileUtils::getInstance().getAssetRoot()).writeScreen(screen);
+    }
+
+    // Marks the current frame as the one the running scene entered on; later times count from it.
+    void markEntered() { m_entered = harness.frames(); }
+    // Runs frames until `seconds` after entering (nothing when that moment has passed).
+    void advanceTo(double seconds) {
+        const auto target = m_entered + static_cast<std::uint64_t>(std::llround(seconds * 60.0));
+        if (target > harness.frames()) {
+            harness.advanceFrames(target - harness.frames());
+        }
+    }
+    [[nodiscard]] double sinceEntered() const { return static_cast<double>(harness.frames() - m_entered) / 60.0; }
+
+    [[nodiscard]] std::vector<engine::HostEvent> requestsTo(const std::string& method) const {
+        std::vector<engine::HostEvent> found;
+        for (engine::HostEvent& request : harness.hostRequests()) {
+            if (request.method == method) {
+                found.push_back(std::move(request));
+            }
+        }
+        return found;
+    }
+
+    engine::HeadlessHarness harness;
+
+  private:
+    std::uint64_t m_entered = 0;
+};
+
+}  // namespace winter::test

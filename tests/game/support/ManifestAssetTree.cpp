@@ -1,0 +1,153 @@
+#include "tests/game/support/ManifestAssetTree.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/assets/AssetManifest.h"
+
+namespace winter::test {
+namespace {
+
+namespace assets = winter::assets;
+
+void putBigEndian(std::string& out, std::uint32_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        out += static_cast<char>((value >> shift) & 0xffu);
+    }
+}
+
+// The PNG signature and header chunk: all a size-reading loader needs.
+std::string pngHeader(int width, int height) {
+    std::string data("\x89PNG\r\n\x1a\n", 8);
+    data += std::string("\0\0\0\x0dIHDR", 8);
+    putBigEndian(data, static_cast<std::uint32_t>(width), 4);
+    putBigEndian(data, static_cast<std::uint32_t>(height), 4);
+    data += std::string("\x08\x06\0\0\0", 5);
+    data += std::string(4, '\0');
+    return data;
+}
+
+// Start of image, a baseline frame header with the size, end of image.
+std::string jpegHeader(int width, int height) {
+    std::string data("\xFF\xD8\xFF\xC0\x00\x11\x08", 7);
+    putBigEndian(data, static_cast<std::uint32_t>(height), 2);
+    putBigEndian(data, static_cast<std::uint32_t>(width), 2);
+    data += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    data += std::string("\xFF\xD9", 2);
+    return data;
+}
+
+struct SizedFrame {
+    std::string name;
+    int width;
+    int height;
+};
+
+std::vector<SizedFrame> sizedFrames(const assets::SheetSpec& sheet) {
+    std::vector<SizedFrame> frames;
+    for (const assets::FrameSpec& frame : sheet.frames) {
+        frames.push_back({std::string(frame.name), frame.art.width, frame.art.height});
+    }
+    for (const assets::FrameRange& range : sheet.ranges) {
+        for (int n = range.first; n <= range.last; ++n) {
+            frames.push_back({assets::numberedFrame(range.prefix, n), range.art.width, range.art.height});
+        }
+    }
+    for (const assets::FramePattern& pattern : sheet.patterns) {
+        const std::string text(pattern.pattern);
+        const std::size_t slot = text.find("%s");
+        for (std::string_view entry : pattern.entries) {
+            frames.push_back({text.substr(0, slot) + std::string(entry) + text.substr(slot + 2), pattern.art.width,
+                              pattern.art.height});
+        }
+    }
+    return frames;
+}
+
+std::string fileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+void ManifestAssetTree::writeFile(std::string_view path, std::string_view content) const {
+    const std::filesystem::path file = m_root / std::string(path);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+bool ManifestAssetTree::writeImage(std::string_view path) const {
+    const assets::ImageSpec* image = assets::findImage(path);
+    if (!image) {
+        return false;
+    }
+    const bool jpeg = path.ends_with(".jpg");
+    writeFile(path, jpeg ? jpegHeader(image->art.width, image->art.height)
+                         : pngHeader(image->art.width, image->art.height));
+    return true;
+}
+
+bool ManifestAssetTree::writeSheet(std::string_view base) const {
+    const assets::SheetSpec* sheet = assets::findSheet(base);
+    if (!sheet || sheet->texture != assets::TextureKind::Png) {
+        return false;
+    }
+    // Frames side by side in one row of the texture.
+    std::string list =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n<key>frames</key><dict>\n";
+    int x = 0;
+    int height = 1;
+    for (const SizedFrame& frame : sizedFrames(*sheet)) {
+        list += "<key>" + frame.name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
+                "</integer><key>y</key><integer>0</integer><key>w</key><integer>" + std::to_string(frame.width) +
+                "</integer><key>h</key><integer>" + std::to_string(frame.height) + "</integer></dict>\n";
+        x += frame.width;
+        height = std::max(height, frame.height);
+    }
+    const std::string texture = sheet->texturePath();
+    list += "</dict>\n<key>metadata</key><dict><key>texture</key><string>" + fileName(texture) +
+            "</string></dict>\n</dict></plist>\n";
+    writeFile(sheet->plistPath(), list);
+    writeFile(texture, pngHeader(std::max(x, 1), height));
+    return true;
+}
+
+bool ManifestAssetTree::writeParticle(std::string_view path) const {
+    if (!assets::findParticle(path) || !writeImage(assets::particleTexture())) {
+        return false;
+    }
+    const std::string effect =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+        "<key>duration</key><real>-1</real><key>maxParticles</key><integer>20</integer>"
+        "<key>particleLifespan</key><real>4</real><key>speed</key><real>60</real>"
+        "<key>angle</key><real>270</real><key>startParticleSize</key><real>12</real>"
+        "<key>sourcePositionVariancex</key><real>640</real>"
+        "<key>textureFileName</key><string>" +
+        std::string(assets::particleTexture()) + "</string>\n</dict></plist>\n";
+    writeFile(path, effect);
+    return true;
+}
+
+bool ManifestAssetTree::writeScreen(std::string_view screen) const {
+    const assets::ScreenSpec* spec = assets::findScreen(screen);
+    if (!spec) {
+        return false;
+    }
+    bool complete = true;
+    for (std::string_view image : spec->images) {
+        complete = writeImage(image) && complete;
+    }
+    for (std::string_view sheet : spec->sheets) {
+        complete = writeSheet(sheet) && complete;
+    }
+    for (std::string_view particle : spec->particles) {
+        complete = writeParticle(particle) && complete;
+    }
+    return complete;
+}
+
+}  // namespace winter::test

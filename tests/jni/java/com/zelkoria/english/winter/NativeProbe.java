@@ -1,0 +1,33 @@
+package com.zelkoria.english.winter;
+
+/** Test natives beside libwinter.so: the game's host requests made through the library's own bridge. */
+final class NativeProbe {
+    private NativeProbe() {}
+
+    /** Starts keeping the library's log lines; from any thread, before or after the engine starts. */
+    static native void captureLog();
+
+    static native String[] logLines();
+
+    /** Makes a stand-in follow-read screen the running one. Engine thread only. */
+    static native void installFollowReadScreen();
+
+    /** Playback and recording reports the stand-in screen received on the engine thread. */
+    static native int reportsOnEngineThread();
+
+    /** Reports it received on any other thread: always 0 when the library hands them over. */
+    static native int reportsElsewhere();
+
+    // The requests below run the library's bridge code; call them on the engine thread.
+    static native void requestMoreApps();
+
+    static native void requestMediaImage(String path);
+
+    static native boolean requestNetworkCheck();
+
+    static native void requestAnalytics(String name, int kind);
+
+    static native void requestRecording();
+
+    static native void requestPlay(String path);
+}
