@@ -1,0 +1,305 @@
+#include "Classes/ZWHttpSingleton.h"
+
+#include <rapidjson/document.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "Classes/JNItools.h"
+#include "Classes/MD5.h"
+#include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+
+namespace {
+
+constexpr const char* kNetworkQuery = "isNetWorkOk";
+constexpr const char* kIconSuffix = ".png";
+// Left behind by an icon write that never finished; never offered.
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// Shorter entry names ("." and "..", stray files) are not icons.
+constexpr std::size_t kShortestIconName = 11;
+constexpr mode_t kCacheDirectoryMode = 0775;
+
+// Members of the catalogue reply.
+constexpr const char* kCode = "code";
+constexpr std::string_view kCodeOk = "0";
+constexpr const char* kObject = "obj";
+constexpr const char* kNewReleases = "7:新品上线";
+constexpr const char* kImagePath = "image_path";
+
+constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::string& configuredServer() {
+    static std::string server;
+    return server;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// Only plain web addresses are fetched: no file:// or other schemes, no control characters that
+// could cut the URL short on its way to the transfer library.
+bool isWebUrl(std::string_view url) {
+    const bool printable = std::none_of(url.begin(), url.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+    return printable && (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"));
+}
+
+// The catalogue request for a server address; a bare host is spoken to over plain http.
+std::string catalogueUrlFor(std::string server) {
+    if (server.empty()) {
+        return {};
+    }
+    while (!server.empty() && server.back() == '/') {
+        server.pop_back();
+    }
+    if (server.find("://") == std::string::npos) {
+        server.insert(0, "http://");
+    }
+    return server + ZWHttpSingleton::kCataloguePath;
+}
+
+bool isString(const rapidjson::Value& value, std::string_view expected) {
+    return value.IsString() && std::string_view(value.GetString(), value.GetStringLength()) == expected;
+}
+
+// The icon URLs of a catalogue reply in display order, or nothing when the reply lacks any part of
+// its expected shape.
+std::optional<std::vector<std::string>> iconUrlsOf(const std::string& body) {
+    rapidjson::Document document;
+    // Iterative parsing: a hostile reply nested a million deep must not exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        return std::nullopt;
+    }
+    const auto code = document.FindMember(kCode);
+    if (code == document.MemberEnd() || !isString(code->value, kCodeOk)) {
+        return std::nullopt;
+    }
+    const auto object = document.FindMember(kObject);
+    if (object == document.MemberEnd() || !object->value.IsObject()) {
+        return std::nullopt;
+    }
+    const auto list = object->value.FindMember(kNewReleases);
+    if (list == object->value.MemberEnd() || !list->value.IsArray()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> urls;
+    for (const rapidjson::Value& element : list->value.GetArray()) {
+        if (!element.IsObject()) {
+            return std::nullopt;
+        }
+        const auto path = element.FindMember(kImagePath);
+        if (path == element.MemberEnd() || !path->value.IsString()) {
+            return std::nullopt;
+        }
+        urls.emplace_back(path->value.GetString(), path->value.GetStringLength());
+    }
+    return urls;
+}
+
+bool looksLikePng(std::string_view body) {
+    return body.size() >= sizeof kPngSignature &&
+           std::equal(std::begin(kPngSignature), std::end(kPngSignature), body.begin(),
+                      [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
+}
+
+}  // namespace
+
+ZWHttpSingleton* ZWHttpSingleton::getInstance() {
+    static ZWHttpSingleton* const instance = [] {
+        auto* client =
+            new ZWHttpSingleton(engine::FileUtils::getInstance().getWritablePath(), configuredServer());
+        client->init();
+        return client;
+    }();
+    return instance;
+}
+
+void ZWHttpSingleton::setCatalogueServer(const std::string& address) {
+    configuredServer() = address;
+}
+
+std::string ZWHttpSingleton::getCatalogueServer() {
+    return configuredServer();
+}
+
+engine::RefPtr<ZWHttpSingleton> ZWHttpSingleton::create(const std::string& writablePath,
+                                                        const std::string& server) {
+    auto client = engine::RefPtr<ZWHttpSingleton>::adopt(new ZWHttpSingleton(writablePath, server));
+    client->init();
+    return client;
+}
+
+ZWHttpSingleton::ZWHttpSingleton(const std::string& writableDirectory, const std::string& server)
+    : writablePath(writableDirectory), catalogueUrl(catalogueUrlFor(server)) {
+    if (!writablePath.empty() && writablePath.back() != '/') {
+        writablePath.push_back('/');
+    }
+    cacheDir = writablePath + kCacheDirectoryName;
+}
+
+void ZWHttpSingleton::init() {
+    if (!isDirectoryExist(cacheDir.c_str()) && ::mkdir(cacheDir.c_str(), kCacheDirectoryMode) != 0) {
+        engine::log("ZWHttpSingleton: cannot create the icon cache \"%s\"", cacheDir.c_str());
+    }
+    getTheFilesList();
+    // Without a server to ask, a network is no use: the cache is all there is.
+    if (!catalogueUrl.empty() && isNetworkOK()) {
+        engine::log("netwwork is ok!!!");
+        downloadTheIcons();
+    } else {
+        icons.insert(icons.end(), cachedFiles.begin(), cachedFiles.end());
+    }
+}
+
+std::string ZWHttpSingleton::getImageIconFullPath(const std::string& name) const {
+    return writablePath + kCacheDirectoryName + name;
+}
+
+bool ZWHttpSingleton::isFileExist(const char* name) const {
+    struct stat info {};
+    return ::stat(getImageIconFullPath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool ZWHttpSingleton::isDirectoryExist(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0;
+}
+
+bool ZWHttpSingleton::isNetworkOK() {
+    return JNItools::callJavaStaticGetbool(kNetworkQuery);
+}
+
+void ZWHttpSingleton::getTheFilesList() {
+    cachedFiles.clear();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(cacheDir, error);
+    if (error) {
+        engine::log("ZWHttpSingleton: cannot list the icon cache \"%s\": %s", cacheDir.c_str(),
+                    error.message().c_str());
+        return;
+    }
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        std::printf("%s\n", name.c_str());
+        if (name.size() >= kShortestIconName && !endsWith(name, kTemporarySuffix) &&
+            entry.is_regular_file(error)) {
+            cachedFiles.push_back(name);
+        }
+    }
+    std::fflush(stdout);
+}
+
+void ZWHttpSingleton::downloadTheIcons() {
+    if (busy) {
+        return;
+    }
+    if (catalogueUrl.empty()) {
+        engine::Log::once("ZWHttpSingleton:no-server", "ZWHttpSingleton: no catalogue server configured");
+        return;
+    }
+    busy = true;
+    engine::RefPtr<ZWHttpSingleton> self(this);  // kept alive while the request is in flight
+    engine::HttpClient::getInstance().send(
+        {catalogueUrl, kCatalogueTag},
+        [self](const engine::HttpResponse& response) { self->httpRequestCompleted(response); });
+}
+
+void ZWHttpSingleton::httpRequestCompleted(const engine::HttpResponse& response) {
+    if (!response.succeeded) {
+        engine::log("error response: %s", response.error.c_str());
+        busy = false;
+        return;
+    }
+    // An unusable reply leaves `busy` set: the catalogue is not asked again in this run.
+    const std::optional<std::vector<std::string>> urls = iconUrlsOf(response.body);
+    if (!urls) {
+        engine::log("ZWHttpSingleton: the catalogue reply is not usable");
+        return;
+    }
+    for (const std::string& url : *urls) {
+        if (!isWebUrl(url)) {
+            engine::log("ZWHttpSingleton: skipped icon \"%s\": only http and https are fetched", url.c_str());
+            continue;
+        }
+        const std::string digest = MD5(url).md5();
+        if (digest.empty()) {
+            continue;
+        }
+        const std::string name = digest + kIconSuffix;
+        engine::log("md5:%s", name.c_str());
+        engine::log("folder list size:%d", static_cast<int>(cachedFiles.size()));
+        const auto cached = std::find(cachedFiles.begin(), cachedFiles.end(), name);
+        if (cached != cachedFiles.end()) {
+            engine::log("imagePath exist: %d %s ", static_cast<int>(cached - cachedFiles.begin()),
+                        url.c_str());
+            icons.push_back(name);
+            cachedFiles.erase(cached);
+        } else if (isKnown(name, url)) {
+            // Listed twice: one copy is enough.
+            engine::log("ZWHttpSingleton: icon \"%s\" listed again", url.c_str());
+        } else {
+            engine::log("imagePath download:%s", url.c_str());
+            downloadQueue.push_back(url);
+        }
+    }
+    downloadTheIconsImage();
+}
+
+bool ZWHttpSingleton::isKnown(const std::string& name, const std::string& url) const {
+    return std::find(icons.begin(), icons.end(), name) != icons.end() ||
+           std::find(downloadQueue.begin(), downloadQueue.end(), url) != downloadQueue.end();
+}
+
+void ZWHttpSingleton::downloadTheIconsImage() {
+    if (downloadQueue.empty()) {
+        engine::log("image download over!!!");
+        busy = false;
+        return;
+    }
+    const std::string url = downloadQueue.front();
+    downloadQueue.erase(downloadQueue.begin());
+    engine::log("download image:%s", url.c_str());
+    engine::RefPtr<ZWHttpSingleton> self(this);  // kept alive while the request is in flight
+    engine::HttpClient::getInstance().send(
+        {url, MD5(url).md5()},
+        [self](const engine::HttpResponse& response) { self->httpRequestImageCompleted(response); });
+}
+
+void ZWHttpSingleton::httpRequestImageCompleted(const engine::HttpResponse& response) {
+    if (!response.succeeded) {
+        engine::log("error response: %s", response.error.c_str());
+    } else if (!looksLikePng(response.body)) {
+        // Written, it would be offered and fail as a texture every cycle.
+        engine::log("ZWHttpSingleton: icon \"%s\" is not a PNG image; skipped", response.url.c_str());
+    } else {
+        const std::string name = response.tag + kIconSuffix;
+        // Written under a temporary name and renamed: a half-written icon is never offered.
+        if (engine::FileUtils::writeFileAtomically(cacheDir + name, response.body)) {
+            icons.push_back(name);
+        } else {
+            engine::log("ZWHttpSingleton: icon \"%s\" could not be cached; skipped", response.url.c_str());
+        }
+    }
+    downloadTheIconsImage();
+}
