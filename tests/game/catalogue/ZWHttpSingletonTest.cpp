@@ -1,0 +1,309 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/game/catalogue/CatalogueFixture.h"
+
+namespace {
+
+using winter::catalogue::Answer;
+using winter::catalogue::iconPng;
+using winter::catalogue::iconTarget;
+using winter::catalogue::kCatalogueTarget;
+
+class CatalogueClientTest : public winter::test::CatalogueFixture {
+  protected:
+    [[nodiscard]] std::vector<std::string> namesOf(const std::vector<std::string>& urls) const {
+        std::vector<std::string> names;
+        for (const std::string& url : urls) {
+            names.push_back(nameOf(url));
+        }
+        return names;
+    }
+    [[nodiscard]] std::size_t iconRequests() const {
+        const std::vector<std::string> targets = server.requestedTargets();
+        return static_cast<std::size_t>(std::count_if(
+            targets.begin(), targets.end(), [](const std::string& t) { return t.rfind("/icons/", 0) == 0; }));
+    }
+};
+
+TEST(MD5Test, GivesTheRfc1321DigestsAsLowercaseHex) {
+    const struct {
+        std::string text;
+        const char* digest;
+    } cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string(1'000'000, 'a'), "7707d6ae4e027c70eea2a935c2296f21"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MD5(c.text).md5(), c.digest) << c.text.substr(0, 20);
+    }
+}
+
+TEST_F(CatalogueClientTest, FetchesTheCatalogueAndCachesEveryIconUnderItsDigest) {
+    const std::vector<std::string> urls = winter::catalogue::serveSample(server, 3);
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    EXPECT_EQ(client->getIconsArray(), namesOf(urls));
+    EXPECT_EQ(server.requestedTargets(),
+              (std::vector<std::string>{kCatalogueTarget, iconTarget(1), iconTarget(2), iconTarget(3)}));
+    for (int number = 1; number <= 3; ++number) {
+        const std::string name = nameOf(urls[static_cast<std::size_t>(number - 1)]);
+        std::ifstream file(cacheDir() / name, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, iconPng(number)) << name;
+        EXPECT_EQ(client->getImageIconFullPath(name), (cacheDir() / name).string());
+        EXPECT_TRUE(client->isFileExist(name.c_str()));
+    }
+    EXPECT_FALSE(client->isFileExist("0123456789abcdef0123456789abcdef.png"));
+    EXPECT_TRUE(harness.logs().contains("netwwork is ok!!!"));
+    EXPECT_TRUE(harness.logs().contains("md5:" + nameOf(urls[0])));
+    EXPECT_TRUE(harness.logs().contains("imagePath download:" + urls[0]));
+    EXPECT_TRUE(harness.logs().contains("download image:" + urls[2]));
+    EXPECT_EQ(harness.logs().count("image download over!!!"), 1U);
+    EXPECT_FALSE(client->isBusy());
+
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(cacheDir().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0775 & ~mask);
+}
+
+TEST_F(CatalogueClientTest, CachedIconsAreOfferedFirstAndNotFetchedAgain) {
+    const std::vector<std::string> urls = winter::catalogue::serveSample(server, 3);
+    writeCached(nameOf(urls[1]), iconPng(2));
+    writeCached(nameOf(urls[2]), iconPng(3));
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    EXPECT_EQ(client->getIconsArray(),
+              (std::vector<std::string>{nameOf(urls[1]), nameOf(urls[2]), nameOf(urls[0])}));
+    EXPECT_EQ(server.requestedTargets(), (std::vector<std::string>{kCatalogueTarget, iconTarget(1)}));
+    EXPECT_TRUE(harness.logs().contains("imagePath exist: "));
+    EXPECT_TRUE(harness.logs().contains("folder list size:2"));
+
+    // A later run finds everything cached and downloads nothing.
+    const auto again = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*again));
+    EXPECT_EQ(again->getIconsArray(),
+              (std::vector<std::string>{nameOf(urls[0]), nameOf(urls[1]), nameOf(urls[2])}));
+    EXPECT_EQ(iconRequests(), 1U);
+}
+
+TEST_F(CatalogueClientTest, UrlsDifferingOnlyInTheQueryAreTwoIcons) {
+    const std::vector<std::string> urls = {server.url("/icons/1.png?v=1"), server.url("/icons/1.png?v=2")};
+    server.route("/icons/1.png?v=1", Answer::ok(iconPng(1), "image/png"));
+    server.route("/icons/1.png?v=2", Answer::ok(iconPng(2), "image/png"));
+    serveCatalogue(urls);
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    ASSERT_NE(nameOf(urls[0]), nameOf(urls[1]));
+    EXPECT_EQ(client->getIconsArray(), namesOf(urls));
+    EXPECT_TRUE(isCached(nameOf(urls[0])));
+    EXPECT_TRUE(isCached(nameOf(urls[1])));
+}
+
+TEST_F(CatalogueClientTest, TenIconsWithTheFourthFailingLeaveNine) {
+    std::vector<std::string> urls = winter::catalogue::serveSample(server, 10);
+    server.route(iconTarget(4), Answer::status(404, "gone"));
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    urls.erase(urls.begin() + 3);
+    EXPECT_EQ(client->getIconsArray(), namesOf(urls));
+    EXPECT_EQ(iconRequests(), 10U);
+    EXPECT_EQ(harness.logs().count("error response: HTTP status 404"), 1U);
+    EXPECT_EQ(harness.logs().count("image download over!!!"), 1U);
+    EXPECT_FALSE(isCached(nameOf(server.url(iconTarget(4)))));
+}
+
+// Each icon fault costs only that icon; the chain goes on to the last one.
+TEST_F(CatalogueClientTest, AFaultyIconIsSkippedAndTheChainGoesOn) {
+    const struct {
+        const char* what;
+        Answer answer;
+        const char* logged;
+    } cases[] = {
+        {"server error", Answer::status(500, "oops"), "error response: HTTP status 500"},
+        {"cut-off body", Answer::ok(iconPng(1), "image/png").cutOff(500), "error response: "},
+        {"no answer", Answer::silent(), "error response: "},
+        {"not a picture", Answer::ok("<html>sorry</html>", "text/html"), "is not a PNG image; skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        winter::catalogue::CatalogueServer faulty;
+        faulty.route("/bad.png", c.answer);
+        faulty.route("/good.png", Answer::ok(iconPng(2), "image/png"));
+        const std::vector<std::string> urls = {faulty.url("/bad.png"), faulty.url("/good.png")};
+        faulty.route(kCatalogueTarget,
+                     Answer::ok(winter::catalogue::catalogueJson(urls), "application/json"));
+        harness.logs().clear();
+        const auto client = ZWHttpSingleton::create(harness.writablePath(), faulty.baseUrl());
+        ASSERT_TRUE(pumpUntilIdle(*client));
+        EXPECT_EQ(client->getIconsArray(), std::vector<std::string>{nameOf(urls[1])});
+        EXPECT_TRUE(harness.logs().contains(c.logged));
+        EXPECT_FALSE(isCached(nameOf(urls[0])));
+        EXPECT_FALSE(isCached(nameOf(urls[0]) + ".tmp"));
+        http().shutdown();
+    }
+}
+
+TEST_F(CatalogueClientTest, OnlyHttpAndHttpsIconsAreFetched) {
+    const std::vector<std::string> urls = {"file:///etc/passwd", "ftp://127.0.0.1/icon.png",
+                                           "  http://x/y.png", "javascript:alert(1)",
+                                           server.url(iconTarget(1))};
+    server.route(iconTarget(1), Answer::ok(iconPng(1), "image/png"));
+    serveCatalogue(urls);
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    EXPECT_EQ(client->getIconsArray(), std::vector<std::string>{nameOf(urls[4])});
+    EXPECT_EQ(harness.logs().count("only http and https are fetched"), 4U);
+    EXPECT_TRUE(harness.logs().contains("skipped icon \"file:///etc/passwd\""));
+    EXPECT_EQ(server.requestedTargets(), (std::vector<std::string>{kCatalogueTarget, iconTarget(1)}));
+}
+
+TEST_F(CatalogueClientTest, AnIconListedTwiceIsFetchedOnce) {
+    const std::string url = server.url(iconTarget(1));
+    server.route(iconTarget(1), Answer::ok(iconPng(1), "image/png"));
+    serveCatalogue({url, url});
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    EXPECT_EQ(client->getIconsArray(), std::vector<std::string>{nameOf(url)});
+    EXPECT_EQ(iconRequests(), 1U);
+}
+
+// A reply of the wrong shape: nothing is downloaded, and the catalogue is not asked again.
+TEST_F(CatalogueClientTest, AnUnusableReplyStopsTheRunsCatalogueRequests) {
+    const std::string icon = "{\"image_path\":\"" + server.url(iconTarget(1)) + "\"}";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"numeric code", "{\"code\":0,\"obj\":{\"7:新品上线\":[" + icon + "]}}"},
+        {"code not \"0\"", "{\"code\":\"1\",\"obj\":{\"7:新品上线\":[" + icon + "]}}"},
+        {"no code", "{\"obj\":{\"7:新品上线\":[" + icon + "]}}"},
+        {"missing category", "{\"code\":\"0\",\"obj\":{\"8:热门\":[" + icon + "]}}"},
+        {"obj an array", "{\"code\":\"0\",\"obj\":[" + icon + "]}"},
+        {"category an object", "{\"code\":\"0\",\"obj\":{\"7:新品上线\":" + icon + "}}"},
+        {"image_path a number",
+         "{\"code\":\"0\",\"obj\":{\"7:新品上线\":[" + icon + ",{\"image_path\":7}]}}"},
+        {"element a string", "{\"code\":\"0\",\"obj\":{\"7:新品上线\":[" + icon + ",\"x\"]}}"},
+        {"root an array", "[{\"code\":\"0\"}]"},
+        {"not JSON", "<html><body>maintenance</body></html>"},
+        {"trailing text", "{\"code\":\"0\",\"obj\":{\"7:新品上线\":[" + icon + "]}} and more"},
+        {"deeply nested", std::string(200'000, '[') + std::string(200'000, ']')},
+        {"empty", ""},
+    };
+    server.route(iconTarget(1), Answer::ok(iconPng(1), "image/png"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.route(kCatalogueTarget, Answer::ok(c.body, "application/json"));
+        const std::size_t before = server.countOf(kCatalogueTarget);
+        harness.logs().clear();
+        const auto client = startClient();
+        ASSERT_TRUE(pumpUntilLogged("the catalogue reply is not usable"));
+        EXPECT_TRUE(client->isBusy());
+        client->downloadTheIcons();
+        ASSERT_TRUE(drainRequests());
+        EXPECT_EQ(server.countOf(kCatalogueTarget), before + 1);
+        EXPECT_TRUE(client->getIconsArray().empty());
+    }
+    EXPECT_EQ(iconRequests(), 0U);
+}
+
+// A failed request frees the client: the board's next ask sends the catalogue request again.
+TEST_F(CatalogueClientTest, AFailedCatalogueRequestMayBeRepeated) {
+    const std::string big = "{\"code\":\"0\",\"pad\":\"" + std::string(100'000, 'x') + "\"}";
+    const struct {
+        const char* what;
+        Answer answer;
+        const char* logged;
+    } cases[] = {
+        {"server error", Answer::status(500, "{\"code\":\"0\"}"), "error response: HTTP status 500"},
+        {"timeout", Answer::silent(), "error response: "},
+        {"cut-off body", Answer::ok(winter::catalogue::catalogueJson({}), "application/json").cutOff(40),
+         "error response: "},
+        {"oversize body", Answer::ok(big, "application/json"),
+         "error response: response larger than 65536 bytes"},
+    };
+    http().setMaxResponseSize(65536);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.route(kCatalogueTarget, c.answer);
+        const std::size_t before = server.countOf(kCatalogueTarget);
+        harness.logs().clear();
+        const auto client = startClient();
+        ASSERT_TRUE(pumpUntilIdle(*client));
+        EXPECT_TRUE(harness.logs().contains(c.logged));
+        EXPECT_TRUE(client->getIconsArray().empty());
+
+        winter::catalogue::serveSample(server, 1);
+        client->downloadTheIcons();
+        ASSERT_TRUE(pumpUntilIdle(*client));
+        EXPECT_EQ(server.countOf(kCatalogueTarget), before + 2);
+        EXPECT_EQ(client->getIconsArray().size(), 1U);
+        http().shutdown();
+    }
+}
+
+TEST_F(CatalogueClientTest, WithoutANetworkTheCacheIsOfferedInDirectoryOrder) {
+    harness.addHostMethod(JNItools::kActivityClass, "isNetWorkOk", "()Z").returns(false);
+    const std::vector<std::string> icons = {nameOf("http://a/1.png"), nameOf("http://a/2.png"),
+                                            "stale-icon.png"};
+    for (const std::string& name : icons) {
+        writeCached(name, iconPng(1));
+    }
+    writeCached("short.png", iconPng(1));                        // 9 characters: not an icon
+    writeCached("abcdefghij", iconPng(1));                       // 10 characters: not an icon
+    writeCached(nameOf("http://a/3.png") + ".tmp", iconPng(1));  // an unfinished write
+    std::filesystem::create_directories(cacheDir() / "a-directory-name");
+    const auto client = startClient();
+
+    std::vector<std::string> offered = client->getIconsArray();
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(icons.begin(), icons.end(), name) != icons.end()) {
+            listed.push_back(name);
+        }
+    }
+    EXPECT_EQ(offered, listed);
+    EXPECT_FALSE(client->isBusy());
+    EXPECT_FALSE(harness.logs().contains("netwwork is ok!!!"));
+    ASSERT_TRUE(drainRequests());
+    EXPECT_EQ(server.requestedTargets(), std::vector<std::string>{"/drain"});
+}
+
+TEST_F(CatalogueClientTest, WithoutAServerTheHostIsNotAskedAndTheCacheIsUsed) {
+    writeCached(nameOf("http://a/1.png"), iconPng(1));
+    const auto client = ZWHttpSingleton::create(harness.writablePath(), "");
+    EXPECT_EQ(client->getIconsArray(), std::vector<std::string>{nameOf("http://a/1.png")});
+    EXPECT_TRUE(harness.javaHost().requestsTo("isNetWorkOk").empty());
+    client->downloadTheIcons();
+    EXPECT_FALSE(client->isBusy());
+    EXPECT_TRUE(harness.logs().contains("no catalogue server configured"));
+}
+
+TEST_F(CatalogueClientTest, TheServerAddressMayBeABareHostOrEndInASlash) {
+    const std::string port = std::to_string(server.port());
+    const std::string expected = server.baseUrl() + kCatalogueTarget;
+    for (const std::string& address : {server.baseUrl(), server.baseUrl() + "/", "127.0.0.1:" + port}) {
+        SCOPED_TRACE(address);
+        harness.addHostMethod(JNItools::kActivityClass, "isNetWorkOk", "()Z").returns(false);
+        EXPECT_EQ(ZWHttpSingleton::create(harness.writablePath(), address)->getCatalogueUrl(), expected);
+    }
+}
+
+}  // namespace
