@@ -6,6 +6,7 @@
 #include "Classes/JNItools.h"
 #include "Classes/PersonalApi.h"
 #include "Classes/UMengAnalytics.h"
+#include "Classes/ZWMoreIconLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Values.h"
@@ -99,6 +100,10 @@ constexpr float kMoreAppsTop = 758;
 // 2015-01-10 05:58:49 UTC: the more-apps button is shown from then on.
 constexpr std::time_t kMoreAppsFrom = 1420869529;
 
+// 2015-11-21 06:41:19 UTC: the more-apps board is shown after then.
+constexpr std::time_t kMoreBoardAfter = 1448088079;
+constexpr int kMoreBoardZ = 100;
+
 constexpr float kPulseScale = 0.8f;
 constexpr float kPulseSeconds = 1.0f;
 
@@ -169,6 +174,11 @@ bool ZWMainScene::init() {
 
     sendUmengMsg(kPageName, UMENG_PAGE_START);
     setKeypadEnabled(true);
+
+    if (ZWMoreIconLayer* board = ZWMoreIconLayer::createTheMoreIcon()) {
+        board->setVisible(engine::Clock::getInstance().nowSeconds() > kMoreBoardAfter);
+        addChild(board, kMoreBoardZ);
+    }
     return true;
 }
 
