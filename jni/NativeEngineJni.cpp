@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/ZWHttpSingleton.h"
 #include "engine/core/Log.h"
 #include "jni/EngineSession.h"
 
@@ -37,13 +38,16 @@ extern "C" {
 JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCreate(JNIEnv* env, jclass, jint width,
                                                                                    jint height, jstring assetRoot,
                                                                                    jstring writablePath,
-                                                                                   jboolean offscreen) {
+                                                                                   jboolean offscreen,
+                                                                                   jstring catalogueServer) {
     EngineSession::Options options;
     options.width = width;
     options.height = height;
     options.assetRoot = toString(env, assetRoot);
     options.writablePath = toString(env, writablePath);
     options.offscreen = offscreen == JNI_TRUE;
+    // Read by the catalogue client when the main menu first builds its more-apps board.
+    ZWHttpSingleton::setCatalogueServer(toString(env, catalogueServer));
     try {
         auto created = std::make_unique<EngineSession>(options, std::make_unique<AppDelegate>());
         return reinterpret_cast<jlong>(created.release());

@@ -94,7 +94,7 @@ final class EngineThread {
     private void run() {
         final String assets = options.assets() == null ? null : options.assets().toAbsolutePath().toString();
         handle = NativeEngine.nativeCreate(options.width(), options.height(), assets,
-            options.writableDirectory().toAbsolutePath().toString(), !options.hasDisplay());
+            options.writableDirectory().toAbsolutePath().toString(), !options.hasDisplay(), options.catalogueUrl());
         if (handle == 0) {
             HostLog.info("the engine did not start");
             ended.countDown();

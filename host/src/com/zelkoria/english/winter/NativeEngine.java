@@ -16,10 +16,11 @@ final class NativeEngine {
 
     /**
      * Opens the surface (a window, or offscreen), sets the file roots (null or empty keeps the
-     * engine's default) and launches the game. Returns 0 when the engine cannot start.
+     * engine's default) and the app-catalogue server (null or empty: none, only cached icons are
+     * shown), and launches the game. Returns 0 when the engine cannot start.
      */
     static native long nativeCreate(int width, int height, String assetRoot, String writablePath,
-                                    boolean offscreen);
+                                    boolean offscreen, String catalogueServer);
 
     /** Handles the window's events and runs one frame of dt seconds; false once the engine ended. */
     static native boolean nativeStep(long handle, float dt);
