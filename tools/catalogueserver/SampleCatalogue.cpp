@@ -19,16 +19,13 @@ struct ContextDeleter {
     void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
 
-struct Rgb {
-    double r, g, b;
-};
-constexpr std::array<Rgb, 6> kColours{{
-    {0.85, 0.25, 0.25},
-    {0.20, 0.55, 0.85},
-    {0.25, 0.70, 0.35},
-    {0.95, 0.65, 0.15},
-    {0.60, 0.35, 0.80},
-    {0.15, 0.65, 0.65},
+constexpr std::array<Colour, 6> kColours{{
+    {217, 64, 64},
+    {51, 140, 217},
+    {64, 179, 89},
+    {242, 166, 38},
+    {153, 89, 204},
+    {38, 166, 166},
 }};
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -48,6 +45,10 @@ void roundedSquare(cairo_t* cr, double inset, double size, double radius) {
 }
 
 }  // namespace
+
+Colour iconColour(int number) {
+    return kColours[static_cast<std::size_t>(std::abs(number)) % kColours.size()];
+}
 
 std::string catalogueJson(const std::vector<std::string>& iconUrls) {
     rapidjson::StringBuffer text;
@@ -79,11 +80,11 @@ std::string iconPng(int number, int size) {
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
     const std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
-    const Rgb colour = kColours[static_cast<std::size_t>(std::abs(number)) % kColours.size()];
+    const Colour colour = iconColour(number);
     const double s = size;
 
     roundedSquare(cr, s * 0.04, s, s * 0.18);
-    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, s * 0.04);
     cairo_set_source_rgb(cr, 1, 1, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ inline constexpr int kIconSize = 114;
 
 // A catalogue reply listing the icon URLs, in order, in the new-releases category.
 [[nodiscard]] std::string catalogueJson(const std::vector<std::string>& iconUrls);
+
+struct Colour {
+    std::uint8_t r, g, b;
+};
+// The face colour of icon `number`.
+[[nodiscard]] Colour iconColour(int number);
 
 // A PNG icon: a rounded square in a colour of its own with the number written on it. Every
 // number gives a different picture; the same number always gives the same bytes.

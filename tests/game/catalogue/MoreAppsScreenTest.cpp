@@ -1,0 +1,203 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Classes/JNItools.h"
+#include "Classes/ZWHttpSingleton.h"
+#include "Classes/ZWMainScene.h"
+#include "Classes/ZWMoreIconLayer.h"
+#include "engine/backend/headless/RecordingJavaHost.h"
+#include "engine/backend/sdl/SdlApp.h"
+#include "engine/director/Director.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/JniHelper.h"
+#include "engine/services/TextureCache.h"
+#include "tools/catalogueserver/CatalogueServer.h"
+#include "tools/catalogueserver/SampleCatalogue.h"
+
+// The main menu drawn for real over the generated asset tree, its sign fed by the sample
+// catalogue server: what a person sees, down to the pixels of the icon.
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Half the design size: the picture is the same, the software renderer has a quarter of the work.
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 384;
+constexpr float kPixelsPerUnit = 0.5f;
+
+// The sign's positions put its pivot 30 units above the top edge at two thirds of the picture's
+// height and the icon 130 pixels above its bottom edge: a tall picture, ropes above a board, of
+// which the lower part hangs into the screen.
+constexpr int kBoardWidth = 240;
+constexpr int kBoardHeight = 520;
+constexpr int kBoardPanelHeight = 260;
+
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "winter-sign-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no scratch directory");
+        }
+        m_path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
+void drawBoard(const std::filesystem::path& file) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBoardWidth, kBoardHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.45, 0.30, 0.15);
+    cairo_set_line_width(cr, 8);
+    for (const double x : {50.0, 190.0}) {
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x, kBoardHeight - kBoardPanelHeight + 10);
+    }
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 4, kBoardHeight - kBoardPanelHeight, kBoardWidth - 8, kBoardPanelHeight - 4);
+    cairo_set_source_rgb(cr, 0.80, 0.58, 0.35);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.30, 0.15);
+    cairo_stroke(cr);
+    cairo_surface_write_to_png(surface, file.c_str());
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// The generated asset tree, linked entry by entry, with the sign's board drawn in the proportions
+// its positions assume (the generated board is a wide panel that hangs out of sight).
+void linkAssetsWithTallBoard(const std::filesystem::path& generated, const std::filesystem::path& root) {
+    for (const auto& entry : std::filesystem::directory_iterator(generated)) {
+        if (entry.path().filename() != "moreapp") {
+            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
+        }
+    }
+    std::filesystem::create_directories(root / "moreapp");
+    for (const auto& entry : std::filesystem::directory_iterator(generated / "moreapp")) {
+        if (entry.path().filename() != "more_board.png") {
+            std::filesystem::create_symlink(entry.path(), root / "moreapp" / entry.path().filename());
+        }
+    }
+    drawBoard(root / "moreapp" / "more_board.png");
+}
+
+ZWMoreIconLayer* signOf(engine::Scene* scene) {
+    for (const auto& layer : scene->getChildren()) {
+        for (const auto& child : layer->getChildren()) {
+            if (auto* sign = dynamic_cast<ZWMoreIconLayer*>(child.get())) {
+                return sign;
+            }
+        }
+    }
+    return nullptr;
+}
+
+engine::MenuItemSprite* iconOf(ZWMoreIconLayer* sign) {
+    return static_cast<engine::MenuItemSprite*>(sign->getChildByTag(1)->getChildByTag(1)->getChildByTag(1));
+}
+
+// The desktop platform with the game's design resolution; the engine is torn down before it.
+class DrawnGame {
+  public:
+    DrawnGame() {
+        engine::Director::getInstance().setDesignResolutionSize(1280, 768,
+                                                                engine::ResolutionPolicy::ExactFit);
+    }
+    ~DrawnGame() {
+        engine::Director& director = engine::Director::getInstance();
+        director.end();
+        director.mainLoop(0.0f);
+        engine::HttpClient::getInstance().shutdown();
+        engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
+        engine::TextureCache::getInstance().removeAllTextures();
+        director.reset();
+    }
+    DrawnGame(const DrawnGame&) = delete;
+    DrawnGame& operator=(const DrawnGame&) = delete;
+
+    engine::SdlApp app{{.width = kWindowWidth, .height = kWindowHeight, .offscreen = true, .audio = false}};
+};
+
+TEST(MoreAppsScreenTest, TheMainMenuSignShowsTheServersIconsInTurn) {
+    ScratchDirectory writable;
+    engine::RecordingJavaHost host;
+    host.addStaticMethod(JNItools::kActivityClass, "isNetWorkOk", "()Z").returns(true);
+    host.addStaticMethod(JNItools::kActivityClass, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V");
+    engine::JniHelper::setJavaVM(host.vm());
+    winter::catalogue::CatalogueServer server;
+    winter::catalogue::serveSample(server, 3);
+    ZWHttpSingleton::setCatalogueServer(server.baseUrl());
+
+    const std::filesystem::path assets = writable.path() / "assets";
+    std::filesystem::create_directories(assets);
+    linkAssetsWithTallBoard(WINTER_ASSET_DIR, assets);
+    engine::FileUtils::getInstance().setAssetRoot(assets.string());
+    engine::FileUtils::getInstance().setWritablePath((writable.path() / "writable").string());
+    {
+        DrawnGame game;
+        engine::SdlApp& app = game.app;
+        engine::Director& director = engine::Director::getInstance();
+        director.runWithScene(ZWMainScene::scene());
+
+        // The catalogue and its icons arrive while the sign hangs with the default icon.
+        ZWHttpSingleton* client = ZWHttpSingleton::getInstance();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int frames = 0;
+        while (client->isBusy() && std::chrono::steady_clock::now() < limit) {
+            (void)engine::HttpClient::getInstance().waitForResponse(std::chrono::milliseconds(10));
+            app.stepFrame(kFrame);
+            ++frames;
+        }
+        ASSERT_FALSE(client->isBusy());
+        ASSERT_EQ(client->getIconsArray().size(), 3U);
+
+        // The first pull-up (16 s) brings icon 1 down by 18.3 s, the second icon 2 by 35.4 s.
+        const struct {
+            float seconds;
+            int icon;
+        } moments[] = {{18.5f, 1}, {35.5f, 2}};
+        for (const auto& moment : moments) {
+            SCOPED_TRACE(moment.icon);
+            while (frames < std::lround(moment.seconds / kFrame)) {
+                app.stepFrame(kFrame);
+                ++frames;
+            }
+            ZWMoreIconLayer* sign = signOf(director.getRunningScene());
+            ASSERT_NE(sign, nullptr);
+            engine::MenuItemSprite* icon = iconOf(sign);
+            const engine::Size size = icon->getContentSize();
+            // A point of the icon's coloured face below its number, wherever the swing has put it.
+            const engine::Vec2 face = icon->convertToWorldSpace({size.width / 2, size.height * 0.15f});
+            ASSERT_LT(face.y, 768.0f) << "the icon hangs out of sight";
+            const engine::Rgba pixel =
+                app.lastFrame().at(static_cast<int>(face.x * kPixelsPerUnit),
+                                   kWindowHeight - 1 - static_cast<int>(face.y * kPixelsPerUnit));
+            ASSERT_TRUE(app.saveScreenshot(WINTER_SCREENSHOT_DIR "/more-apps-sign-" +
+                                           std::to_string(moment.icon) + ".png"));
+            const auto colour = winter::catalogue::iconColour(moment.icon);
+            EXPECT_NEAR(pixel.r, colour.r, 12);
+            EXPECT_NEAR(pixel.g, colour.g, 12);
+            EXPECT_NEAR(pixel.b, colour.b, 12);
+        }
+    }
+    engine::JniHelper::setJavaVM(nullptr);
+}
+
+}  // namespace
