@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -42,6 +43,36 @@ void roundedSquare(cairo_t* cr, double inset, double size, double radius) {
     cairo_arc(cr, lo + radius, hi - radius, radius, M_PI / 2, M_PI);
     cairo_arc(cr, lo + radius, lo + radius, radius, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
+}
+
+// Segments a (top) to g (middle) of each digit, as bits 0 to 6; '-' lights g only.
+std::uint8_t segmentsOf(char digit) {
+    constexpr std::uint8_t kDigits[] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    return digit >= '0' && digit <= '9' ? kDigits[digit - '0'] : 0x40;
+}
+
+// Adds the lit segments of `digit` to the path, in the box at (left, top) of the given size.
+void drawDigit(cairo_t* cr, char digit, double left, double top, double width, double height, double t) {
+    const double middle = top + (height - t) / 2;
+    const double half = (height - t) / 2;
+    const struct {
+        double x, y, w, h;
+    } segments[] = {
+        {left, top, width, t},                    // a
+        {left + width - t, top, t, half + t},     // b
+        {left + width - t, middle, t, half + t},  // c
+        {left, top + height - t, width, t},       // d
+        {left, middle, t, half + t},              // e
+        {left, top, t, half + t},                 // f
+        {left, middle, width, t},                 // g
+    };
+    const std::uint8_t lit = segmentsOf(digit);
+    for (int segment = 0; segment < 7; ++segment) {
+        if ((lit >> segment) & 1) {
+            cairo_rectangle(cr, segments[segment].x, segments[segment].y, segments[segment].w,
+                            segments[segment].h);
+        }
+    }
 }
 
 }  // namespace
@@ -90,14 +121,21 @@ std::string iconPng(int number, int size) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_stroke(cr);
 
+    // The number in seven-segment digits: drawn from shapes alone, so no font is looked up.
     const std::string label = std::to_string(number);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, s * 0.55);
-    cairo_text_extents_t extents{};
-    cairo_text_extents(cr, label.c_str(), &extents);
-    cairo_move_to(cr, (s - extents.width) / 2 - extents.x_bearing,
-                  (s - extents.height) / 2 - extents.y_bearing);
-    cairo_show_text(cr, label.c_str());
+    const double height = s * 0.56;
+    const double width = std::min(s * 0.32, s * 0.8 / static_cast<double>(label.size()) * 0.8);
+    const double gap = width * 0.25;
+    const double thickness = s * 0.07;
+    const double total = static_cast<double>(label.size()) * (width + gap) - gap;
+    double left = (s - total) / 2;
+    const double top = (s - height) / 2;
+    for (const char digit : label) {
+        drawDigit(cr, digit, left, top, width, height, thickness);
+        left += width + gap;
+    }
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
 
     std::string png;
     cairo_surface_flush(surface.get());
