@@ -199,11 +199,13 @@ void ZWHttpSingleton::getTheFilesList() {
                     error.message().c_str());
         return;
     }
-    for (const std::filesystem::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
+    // Stepped with an error code: a directory that vanishes midway ends the list, it does not throw.
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
         std::printf("%s\n", name.c_str());
+        std::error_code kind;
         if (name.size() >= kShortestIconName && !endsWith(name, kTemporarySuffix) &&
-            entry.is_regular_file(error)) {
+            entries->is_regular_file(kind)) {
             cachedFiles.push_back(name);
         }
     }

@@ -286,6 +286,19 @@ TEST_F(CatalogueClientTest, WithoutANetworkTheCacheIsOfferedInDirectoryOrder) {
     EXPECT_EQ(server.requestedTargets(), std::vector<std::string>{"/drain"});
 }
 
+// A file where the cache directory belongs: nothing can be listed or written, whatever the rights.
+TEST_F(CatalogueClientTest, AnUnusableCacheOffersNothingAndTheChainStillEnds) {
+    std::ofstream(cacheDir()) << "not a directory";
+    winter::catalogue::serveSample(server, 2);
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    EXPECT_TRUE(client->getIconsArray().empty());
+    EXPECT_TRUE(harness.logs().contains("cannot list the icon cache"));
+    EXPECT_EQ(harness.logs().count("could not be cached; skipped"), 2U);
+    EXPECT_EQ(harness.logs().count("image download over!!!"), 1U);
+}
+
 TEST_F(CatalogueClientTest, WithoutAServerTheHostIsNotAskedAndTheCacheIsUsed) {
     writeCached(nameOf("http://a/1.png"), iconPng(1));
     const auto client = ZWHttpSingleton::create(harness.writablePath(), "");
