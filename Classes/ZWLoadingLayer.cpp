@@ -1,6 +1,7 @@
 #include "Classes/ZWLoadingLayer.h"
 
 #include "Classes/ZWMainScene.h"
+#include "Classes/ZWSnowHomeLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -25,6 +26,8 @@ engine::Scene* buildScene(SCENE_VALUE value) {
     switch (value) {
         case SCENE_MAIN_MENU:
             return ZWMainScene::scene();
+        case SCENE_SNOW_HOME:
+            return ZWSnowHomeLayer::scene();
         default:
             return nullptr;
     }

@@ -7,6 +7,8 @@
 #include "Classes/PersonalApi.h"
 #include "Classes/UMengAnalytics.h"
 #include "Classes/ZWMoreIconLayer.h"
+#include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSnowHomeLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Values.h"
@@ -93,6 +95,7 @@ constexpr MenuButton kMenuButtons[] = {
     {5, "touchBegin.png", "touchEnd.png", {640, 384}, "unit_ClickMainBtn", true},
 };
 constexpr int kMenuZ = 10;
+constexpr int kSnowHomeButtonTag = 5;
 
 constexpr const char* kMoreAppsImage = "moreapp/home_more.png";
 constexpr float kMoreAppsLeftMargin = 10;
@@ -313,8 +316,7 @@ bool ZWMainScene::onTouchBegan(engine::Touch* touch) {
             engine::ScaleTo::create(kParentsBounceUpSeconds, kParentsBounceScale),
             engine::ScaleTo::create(kParentsBounceDownSeconds, 1.0f),
         }));
-        // Until the parents' corner exists, the menu stays.
-        engine::log("ZWMainScene: no scene for the parents' corner");
+        engine::Director::getInstance().replaceScene(ZWParentControlLayer::scene());
     }
     return false;
 }
@@ -328,6 +330,10 @@ void ZWMainScene::menuButtonClick(engine::Ref* item) {
     engine::AudioEngine::getInstance().playEffect(kClickEffect);
     if (const MenuButton* button = buttonWithTag(tag)) {
         sendUmengMsg(button->event, UMENG_EVENT_CLICK);
+        if (tag == kSnowHomeButtonTag) {
+            engine::Director::getInstance().replaceScene(ZWSnowHomeLayer::scene());
+            return;
+        }
         // Until the item's activity exists, the menu stays.
         engine::log("ZWMainScene: no scene for menu item %d", tag);
     }
