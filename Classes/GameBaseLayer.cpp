@@ -24,15 +24,19 @@ constexpr int kOpenedFromMainMenu = 1;
 
 }  // namespace
 
-GameBaseLayer::~GameBaseLayer() { engine::TextureCache::getInstance().removeUnusedTextures(); }
+GameBaseLayer::~GameBaseLayer() {
+    // The children still hold their textures until they go; only then are those unused.
+    removeAllChildren();
+    engine::TextureCache::getInstance().removeUnusedTextures();
+}
 
 bool GameBaseLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    engine::MenuItemSprite* back =
-        engine::MenuItemSprite::create(engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
-                                       [this](engine::Ref* sender) { backBtnClick(sender); });
+    engine::MenuItemSprite* back = engine::MenuItemSprite::create(
+        engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
+        [this](engine::Ref* sender) { backBtnClick(sender); });
     engine::Menu* menu = engine::Menu::create(back);
     menu->setPosition(kBackMenuPosition);
     addChild(menu, kBackMenuZOrder);
@@ -59,4 +63,6 @@ void GameBaseLayer::backBtnClick(engine::Ref* /*sender*/) {
     director.replaceScene(ZWSnowHomeLayer::scene());
 }
 
-void GameBaseLayer::keyBackClicked() { engine::Director::getInstance().replaceScene(ZWMainScene::scene()); }
+void GameBaseLayer::keyBackClicked() {
+    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
+}

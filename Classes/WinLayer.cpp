@@ -40,6 +40,7 @@ engine::Scene* WinLayer::scene() {
     scene->addChild(layer, 0);
     if (!layer->init()) {
         engine::log("WinLayer: initialisation failed");
+        scene->removeChild(layer);
     }
     layer->release();
     return scene;
@@ -60,8 +61,8 @@ bool WinLayer::init() {
                 engine::RepeatForever::create(engine::RotateBy::create(kSpinSeconds, picture.spinDegrees)));
         }
     }
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kShowSeconds), engine::CallFunc::create([this] { actionTheGoBackMainScene(); })}));
+    runAction(engine::Sequence::create({engine::DelayTime::create(kShowSeconds),
+                                        engine::CallFunc::create([this] { actionTheGoBackMainScene(); })}));
     return true;
 }
 
@@ -75,4 +76,6 @@ void WinLayer::onExit() {
     engine::AudioEngine::getInstance().stopAllEffects();
 }
 
-void WinLayer::actionTheGoBackMainScene() { engine::Director::getInstance().replaceScene(ZWMainScene::scene()); }
+void WinLayer::actionTheGoBackMainScene() {
+    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
+}
