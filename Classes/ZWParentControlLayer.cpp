@@ -65,7 +65,9 @@ engine::Scene* ZWParentControlLayer::scene() {
     return scene;
 }
 
-ZWParentControlLayer* ZWParentControlLayer::create() { return engine::createAutoreleased<ZWParentControlLayer>(); }
+ZWParentControlLayer* ZWParentControlLayer::create() {
+    return engine::createAutoreleased<ZWParentControlLayer>();
+}
 
 ZWParentControlLayer::~ZWParentControlLayer() {
     // The scroll view keeps a pointer to this delegate; it goes with the children.
@@ -86,8 +88,8 @@ bool ZWParentControlLayer::init() {
 
     engine::Sprite* selected = engine::Sprite::create(kCloseImage);
     selected->setScale(kCloseSelectedScale);
-    engine::MenuItemSprite* close = engine::MenuItemSprite::create(engine::Sprite::create(kCloseImage), selected,
-                                                                   [this](engine::Ref*) { closeScene(); });
+    engine::MenuItemSprite* close = engine::MenuItemSprite::create(
+        engine::Sprite::create(kCloseImage), selected, [this](engine::Ref*) { closeScene(); });
     engine::Menu* menu = engine::Menu::create(close);
     menu->setPosition(kCloseMenuPosition);
     addChild(menu, kCloseMenuZOrder);
@@ -117,15 +119,21 @@ void ZWParentControlLayer::addSecond() {
     panel->addChild(scrollView, kViewZOrder);
 }
 
-void ZWParentControlLayer::closeScene() { engine::Director::getInstance().replaceScene(ZWMainScene::scene()); }
+void ZWParentControlLayer::closeScene() {
+    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
+}
 
 void ZWParentControlLayer::registerWithTouchDispatcher() {
     engine::Director::getInstance().getTouchDispatcher().addTargetedDelegate(this, kTouchPriority, false);
 }
 
-bool ZWParentControlLayer::onTouchBegan(engine::Touch* /*touch*/) { return false; }
+bool ZWParentControlLayer::onTouchBegan(engine::Touch* /*touch*/) {
+    return false;
+}
 
-void ZWParentControlLayer::keyBackClicked() { closeScene(); }
+void ZWParentControlLayer::keyBackClicked() {
+    closeScene();
+}
 
 void ZWParentControlLayer::scrollViewDidScroll(engine::ScrollView* /*view*/) {}
 

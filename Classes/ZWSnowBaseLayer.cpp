@@ -20,9 +20,9 @@ bool ZWSnowBaseLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    engine::MenuItemSprite* back =
-        engine::MenuItemSprite::create(engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
-                                       [this](engine::Ref* sender) { backBtnClick(sender); });
+    engine::MenuItemSprite* back = engine::MenuItemSprite::create(
+        engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
+        [this](engine::Ref* sender) { backBtnClick(sender); });
     engine::Menu* menu = engine::Menu::create(back);
     menu->setPosition(kBackMenuPosition);
     addChild(menu, kBackMenuZOrder);
@@ -38,4 +38,6 @@ void ZWSnowBaseLayer::backBtnClick(engine::Ref* /*sender*/) {
     engine::Director::getInstance().replaceScene(ZWSnowHomeLayer::scene());
 }
 
-void ZWSnowBaseLayer::keyBackClicked() { engine::Director::getInstance().replaceScene(ZWSnowHomeLayer::scene()); }
+void ZWSnowBaseLayer::keyBackClicked() {
+    engine::Director::getInstance().replaceScene(ZWSnowHomeLayer::scene());
+}

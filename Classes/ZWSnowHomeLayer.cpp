@@ -221,7 +221,9 @@ engine::Scene* ZWSnowHomeLayer::scene() {
     return scene;
 }
 
-ZWSnowHomeLayer* ZWSnowHomeLayer::create() { return engine::createAutoreleased<ZWSnowHomeLayer>(); }
+ZWSnowHomeLayer* ZWSnowHomeLayer::create() {
+    return engine::createAutoreleased<ZWSnowHomeLayer>();
+}
 
 ZWSnowHomeLayer::~ZWSnowHomeLayer() {
     sendUmengMsg(kPageName, UMENG_PAGE_END);
@@ -271,9 +273,9 @@ bool ZWSnowHomeLayer::init() {
 }
 
 void ZWSnowHomeLayer::addBackButton() {
-    engine::MenuItemSprite* back =
-        engine::MenuItemSprite::create(engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
-                                       [this](engine::Ref*) { clickBackButton(); });
+    engine::MenuItemSprite* back = engine::MenuItemSprite::create(
+        engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
+        [this](engine::Ref*) { clickBackButton(); });
     engine::Menu* menu = engine::Menu::create(back);
     menu->setPosition(kBackMenuPosition);
     addChild(menu, kBackMenuZOrder);
@@ -286,13 +288,14 @@ void ZWSnowHomeLayer::addThings() {
         const auto* entry = layout->get<engine::Dictionary>(index);
         if (!entry) {
             engine::Log::once(std::string("ZWSnowHomeLayer:entry:") + std::to_string(index),
-                              engine::formatString("ZWSnowHomeLayer: entry %zu of %s is not a dictionary", index,
-                                                   kLayoutFile));
+                              engine::formatString("ZWSnowHomeLayer: entry %zu of %s is not a dictionary",
+                                                   index, kLayoutFile));
             continue;
         }
         const int tag = entry->intForKey(kTagKey);
         engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(entry->stringForKey(kFrameKey));
-        sprite->setPosition(static_cast<float>(entry->intForKey(kXKey)), static_cast<float>(entry->intForKey(kYKey)));
+        sprite->setPosition(static_cast<float>(entry->intForKey(kXKey)),
+                            static_cast<float>(entry->intForKey(kYKey)));
         sprite->setTag(tag);
         setUpIdleAnimation(sprite, tag);
         addChild(sprite, tag, tag);
@@ -450,9 +453,13 @@ void ZWSnowHomeLayer::startSnowfall(int tag) {
     particles->addObject(snowfall);
 }
 
-void ZWSnowHomeLayer::clickBackButton() { engine::Director::getInstance().replaceScene(ZWMainScene::scene()); }
+void ZWSnowHomeLayer::clickBackButton() {
+    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
+}
 
-void ZWSnowHomeLayer::keyBackClicked() { clickBackButton(); }
+void ZWSnowHomeLayer::keyBackClicked() {
+    clickBackButton();
+}
 
 void ZWSnowHomeLayer::onEnter() {
     engine::AudioEngine::getInstance().playBackgroundMusic(kMusic, true);

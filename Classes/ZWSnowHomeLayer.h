@@ -34,7 +34,6 @@ class ZWSnowHomeLayer : public engine::Layer {
     void keyBackClicked() override;
 
     [[nodiscard]] int getCurrentFlakeTag() const { return currentFlakeTag; }
-    [[nodiscard]] int getPointerStep() const { return pointerStep; }
 
     ZWSnowHomeLayer() = default;
 
