@@ -23,6 +23,13 @@
 // asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked
 // where a picture can be checked by pixels: the pointer pulses, a snowfall shows, the goals
 // picture scrolls inside its clipped view.
+
+// Leak checking is off for this binary only: the system's video drivers leak from libraries they
+// unload, which no suppression can name. The game code it runs is leak-checked by the headless tests.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 using engine::Rgba;
@@ -58,6 +65,9 @@ int py(float y) {
 class Screenshot : public ::testing::Test {
   protected:
     void SetUp() override {
+        // No display and no sound device needed, unless the caller asks for other drivers.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::FileUtils::getInstance().setAssetRoot(WINTER_ASSET_DIR);
         engine::FileUtils::getInstance().setWritablePath(writable.path());
         engine::UserDefault::getInstance().reload();
