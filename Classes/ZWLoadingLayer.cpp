@@ -66,8 +66,8 @@ bool ZWLoadingLayer::init(SCENE_VALUE value) {
 void ZWLoadingLayer::replace() {
     nextScene = buildScene(sceneValue);
     if (!nextScene) {
-        // The loading screen has no way out of its own: rather than keep the child on it, go to
-        // the main menu.
+        // The loading screen has no way out of its own: rather than leave the child on it, go to
+        // the main menu. This covers the unassigned identifiers and those whose screen is not built.
         engine::log("ZWLoadingLayer: no scene for identifier %d", static_cast<int>(sceneValue));
         nextScene = ZWMainScene::scene();
     }

@@ -86,16 +86,16 @@ struct MenuButton {
     Vec2 position;
     const char* event;  // the counted event sent when it is chosen
     bool pulses;
+    engine::Scene* (*target)();  // the activity it opens; nullptr while that screen is not built yet
 };
 constexpr MenuButton kMenuButtons[] = {
-    {1, "btn1begin.png", "btn1end.png", {288, 100}, "unit_ClickFlashCard", false},
-    {2, "btn2begin.png", "btn2end.png", {510, 100}, "unit_ClickFollowRead", false},
-    {3, "btn3begin.png", "btn3end.png", {732, 100}, "unit_ClickFlopPoker", false},
-    {4, "btn4begin.png", "btn4end.png", {952, 100}, "unit_ClickSportsSwelect", false},
-    {5, "touchBegin.png", "touchEnd.png", {640, 384}, "unit_ClickMainBtn", true},
+    {1, "btn1begin.png", "btn1end.png", {288, 100}, "unit_ClickFlashCard", false, nullptr},
+    {2, "btn2begin.png", "btn2end.png", {510, 100}, "unit_ClickFollowRead", false, nullptr},
+    {3, "btn3begin.png", "btn3end.png", {732, 100}, "unit_ClickFlopPoker", false, nullptr},
+    {4, "btn4begin.png", "btn4end.png", {952, 100}, "unit_ClickSportsSwelect", false, nullptr},
+    {5, "touchBegin.png", "touchEnd.png", {640, 384}, "unit_ClickMainBtn", true, &ZWSnowHomeLayer::scene},
 };
 constexpr int kMenuZ = 10;
-constexpr int kSnowHomeButtonTag = 5;
 
 constexpr const char* kMoreAppsImage = "moreapp/home_more.png";
 constexpr float kMoreAppsLeftMargin = 10;
@@ -330,12 +330,11 @@ void ZWMainScene::menuButtonClick(engine::Ref* item) {
     engine::AudioEngine::getInstance().playEffect(kClickEffect);
     if (const MenuButton* button = buttonWithTag(tag)) {
         sendUmengMsg(button->event, UMENG_EVENT_CLICK);
-        if (tag == kSnowHomeButtonTag) {
-            engine::Director::getInstance().replaceScene(ZWSnowHomeLayer::scene());
-            return;
+        if (button->target) {
+            engine::Director::getInstance().replaceScene(button->target());
+        } else {
+            engine::log("ZWMainScene: no scene for menu item %d", tag);
         }
-        // Until the item's activity exists, the menu stays.
-        engine::log("ZWMainScene: no scene for menu item %d", tag);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Classes/ZWLoadingLayer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "tests/game/support/GameFixture.h"
@@ -25,7 +27,7 @@ class LoadingScreen : public winter::test::GameFixture {
     }
 };
 
-TEST_F(LoadingScreen, ShowsItsPictureAndLabelForHalfASecondThenTheTarget) {
+TEST_F(LoadingScreen, ShowsTheLoadingPictureAndItsLabel) {
     show(SCENE_MAIN_MENU);
     ASSERT_EQ(harness.runningLayerClass(), "ZWLoadingLayer");
     const auto& children = harness.runningLayer()->getChildren();
@@ -50,16 +52,35 @@ TEST_F(LoadingScreen, ShowsItsPictureAndLabelForHalfASecondThenTheTarget) {
     EXPECT_EQ(label->getPosition().y, 404);
     EXPECT_EQ(label->getZOrder(), 0);
 
+}
+
+struct Target {
+    SCENE_VALUE value;
+    const char* layer;
+};
+
+class LoadingScreenTarget : public LoadingScreen, public ::testing::WithParamInterface<Target> {};
+
+TEST_P(LoadingScreenTarget, IsReplacedByItsTargetAfterHalfASecondAndGoesWithItsScene) {
+    ASSERT_TRUE(writeArt(GetParam().layer));
+    show(GetParam().value);
+    const engine::RefPtr<engine::Layer> loading(harness.runningLayer());
     advanceTo(0.5 - kFrame);
     EXPECT_EQ(harness.runningLayerClass(), "ZWLoadingLayer");
     advanceTo(0.5 + 2 * kFrame);
-    EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
+    EXPECT_EQ(harness.runningLayerClass(), GetParam().layer);
     const auto changes = harness.sceneChanges();
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].layer, "ZWLoadingLayer");
-    EXPECT_EQ(changes[1].layer, "ZWMainScene");
+    EXPECT_EQ(changes[1].layer, GetParam().layer);
     EXPECT_FALSE(harness.logs().contains("ZWLoadingLayer: no scene"));
+    EXPECT_EQ(loading->referenceCount(), 1u);  // only this test still holds it
+    EXPECT_EQ(loading->getParent(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Built, LoadingScreenTarget,
+                         ::testing::Values(Target{SCENE_MAIN_MENU, "ZWMainScene"},
+                                           Target{SCENE_SNOW_HOME, "ZWSnowHomeLayer"}));
 
 // The loading screen has no way out of its own, so an identifier without a screen leads to the
 // main menu rather than leaving the child on the loading picture.
@@ -74,7 +95,7 @@ TEST_P(LoadingScreenWithoutTarget, LogsTheIdentifierAndOpensTheMainMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Unassigned, LoadingScreenWithoutTarget, ::testing::Values(2, 3, 4, 7, 0, 13, -1));
 INSTANTIATE_TEST_SUITE_P(AssignedWithoutAScreen, LoadingScreenWithoutTarget,
-                         ::testing::Values(SCENE_SNOW_HOME, SCENE_SKATING, SCENE_DECORATE_SNOW, SCENE_IN_HOUSE,
+                         ::testing::Values(SCENE_SKATING, SCENE_DECORATE_SNOW, SCENE_IN_HOUSE,
                                            SCENE_FLASH_CARD, SCENE_TEST, SCENE_ICE_HOUSE));
 
 }  // namespace

@@ -176,57 +176,75 @@ TEST_F(MainMenu, EachBallLiesHalfASecondWhereItLandsThenGoes) {
     EXPECT_TRUE(ballInHand(1));
 }
 
-TEST_F(MainMenu, ParentsButtonClicksAndBouncesWhileTheMenuStays) {
+TEST_F(MainMenu, ParentsButtonBouncesOnlyWhenHitAndOpensTheParentsCornerAtOnce) {
+    ASSERT_TRUE(writeArt("ZWParentControlLayer"));
     enter();
     advanceTo(0.2);  // the button works during the opening throws too
-    harness.tap(kParentsButton.x + 74, kParentsButton.y);  // just past its right edge (150 wide)
-    EXPECT_TRUE(harness.audio().playingEffects().size() == 1u);  // the title only
-
-    harness.tap(kParentsButton);
-    const auto clicks = std::count_if(harness.audioCalls().begin(), harness.audioCalls().end(),
-                                      [](const engine::AudioEvent& e) { return e.file == "PublicAudio/pubclick.mp3"; });
-    EXPECT_EQ(clicks, 1);
+    harness.tap(kParentsButton.x + 76, kParentsButton.y);  // just past its right edge (150 wide)
+    EXPECT_EQ(harness.audio().playingEffects().size(), 1u);  // the title only
     const engine::Node* button = harness.find({kParentsTag});
-    harness.advanceFrames(10);
-    EXPECT_GT(button->getScale(), 1.05f);
-    harness.advanceFrames(30);
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
-    EXPECT_TRUE(harness.logs().contains("ZWMainScene: no scene for the parents' corner"));
-    EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
+    ASSERT_EQ(harness.runningLayerClass(), "ZWMainScene");
+
+    harness.audio().clearCalls();
+    harness.press(1, kParentsButton);
+    // The click and the start of the bounce come with the touch; the scene change cuts the bounce short.
+    ASSERT_EQ(harness.audio().calls().size(), 1u);
+    EXPECT_EQ(harness.audio().calls()[0].file, "PublicAudio/pubclick.mp3");
+    harness.advanceFrames(1);
+    EXPECT_EQ(harness.runningLayerClass(), "ZWParentControlLayer");
+    harness.release(1, kParentsButton);
+    const auto analytics = harness.analytics();
+    ASSERT_EQ(analytics.size(), 2u);  // the corner sends no page records of its own
+    EXPECT_EQ(analytics[1].name, "ZWMainScene");
+    EXPECT_EQ(analytics[1].kind, 2);
 }
 
 struct MenuItemCase {
     int tag;
     Vec2 position;
     const char* event;
+    const char* opens;  // the screen it replaces the menu with; nullptr while that screen is not built
 };
 
 class MainMenuItem : public MainMenu, public ::testing::WithParamInterface<MenuItemCase> {};
 
-TEST_P(MainMenuItem, StoresTheUnitSceneClicksAndCountsItsEvent) {
+TEST_P(MainMenuItem, StoresTheUnitSceneClicksCountsItsEventAndOpensItsScreen) {
     const MenuItemCase& item = GetParam();
+    if (item.opens) {
+        ASSERT_TRUE(writeArt(item.opens));
+    }
     enter();
     advanceTo(1.0);
+    harness.audio().clearCalls();
     harness.tap(item.position);
 
     EXPECT_TRUE(harness.logs().contains("menubutton " + std::to_string(item.tag)));
     EXPECT_EQ(harness.storedSettings(), (std::map<std::string, std::string>{{"UnitScene", "1"}}));
-    EXPECT_TRUE(harness.audio().isEffectPlaying("PublicAudio/pubclick.mp3"));
+    ASSERT_FALSE(harness.audio().calls().empty());
+    EXPECT_EQ(harness.audio().calls()[0].file, "PublicAudio/pubclick.mp3");
     const auto analytics = harness.analytics();
-    ASSERT_EQ(analytics.size(), 2u);
+    ASSERT_GE(analytics.size(), 2u);
     EXPECT_EQ(analytics[1].name, item.event);
     EXPECT_EQ(analytics[1].kind, 0);
-    harness.advanceFrames(2);
-    EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
-    EXPECT_TRUE(harness.logs().contains("ZWMainScene: no scene for menu item " + std::to_string(item.tag)));
+    harness.advanceFrames(1);
+    if (item.opens) {
+        EXPECT_EQ(harness.runningLayerClass(), item.opens);
+        const auto changes = harness.sceneChanges();
+        ASSERT_EQ(changes.size(), 2u);  // directly, no loading screen between
+        EXPECT_EQ(changes[1].layer, item.opens);
+    } else {
+        EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
+        EXPECT_TRUE(harness.logs().contains("ZWMainScene: no scene for menu item " + std::to_string(item.tag)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryActivity, MainMenuItem,
-                         ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard"},
-                                           MenuItemCase{2, {510, 100}, "unit_ClickFollowRead"},
-                                           MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker"},
-                                           MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect"},
-                                           MenuItemCase{5, {640, 384}, "unit_ClickMainBtn"}));
+                         ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard", nullptr},
+                                           MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", nullptr},
+                                           MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker", nullptr},
+                                           MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", nullptr},
+                                           MenuItemCase{5, {640, 384}, "unit_ClickMainBtn", "ZWSnowHomeLayer"}));
 
 TEST_F(MainMenu, BackAsksTheHostToQuitEachTimeAndNothingElse) {
     enter();
