@@ -147,7 +147,9 @@ engine::Scene* ZWMainScene::scene() {
     return scene;
 }
 
-ZWMainScene* ZWMainScene::create() { return engine::createAutoreleased<ZWMainScene>(); }
+ZWMainScene* ZWMainScene::create() {
+    return engine::createAutoreleased<ZWMainScene>();
+}
 
 bool ZWMainScene::init() {
     if (!engine::Layer::init()) {
@@ -205,18 +207,18 @@ void ZWMainScene::initScreenSprite() {
 void ZWMainScene::addMenu() {
     std::vector<engine::MenuItem*> items;
     if (engine::Clock::getInstance().nowSeconds() >= kMoreAppsFrom) {
-        engine::MenuItemImage* more =
-            engine::MenuItemImage::create(kMoreAppsImage, kMoreAppsImage, [this](engine::Ref*) { goToMoreView(); });
+        engine::MenuItemImage* more = engine::MenuItemImage::create(kMoreAppsImage, kMoreAppsImage,
+                                                                    [this](engine::Ref*) { goToMoreView(); });
         const engine::Size size = more->getContentSize();
         more->setPosition(size.width / 2 + kMoreAppsLeftMargin, kMoreAppsTop - size.height / 2);
         more->runAction(pulseForever());
         items.push_back(more);
     }
     for (const MenuButton& button : kMenuButtons) {
-        engine::MenuItemSprite* item = engine::MenuItemSprite::create(
-            engine::Sprite::createWithSpriteFrameName(button.normalFrame),
-            engine::Sprite::createWithSpriteFrameName(button.selectedFrame),
-            [this](engine::Ref* sender) { menuButtonClick(sender); });
+        engine::MenuItemSprite* item =
+            engine::MenuItemSprite::create(engine::Sprite::createWithSpriteFrameName(button.normalFrame),
+                                           engine::Sprite::createWithSpriteFrameName(button.selectedFrame),
+                                           [this](engine::Ref* sender) { menuButtonClick(sender); });
         item->setPosition(button.position);
         item->setTag(button.tag);
         if (button.pulses) {
@@ -300,9 +302,13 @@ void ZWMainScene::lionThrowBall() {
     }
 }
 
-void ZWMainScene::removeSelf(engine::Node* node) { node->removeFromParent(true); }
+void ZWMainScene::removeSelf(engine::Node* node) {
+    node->removeFromParent(true);
+}
 
-void ZWMainScene::setIsLion() { isLion = true; }
+void ZWMainScene::setIsLion() {
+    isLion = true;
+}
 
 bool ZWMainScene::onTouchBegan(engine::Touch* touch) {
     const Vec2 point = convertTouchToNodeSpace(touch);
@@ -340,4 +346,6 @@ void ZWMainScene::menuButtonClick(engine::Ref* item) {
 
 void ZWMainScene::goToMoreView() {}
 
-void ZWMainScene::keyBackClicked() { JNItools::callJavaStaticVoidMathod(kQuitRequest); }
+void ZWMainScene::keyBackClicked() {
+    JNItools::callJavaStaticVoidMathod(kQuitRequest);
+}

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture.h"
 #include "engine/services/FileUtils.h"
+#include "tests/game/support/ManifestAssetTree.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ TEST_P(FrameNaming, PadsTheNumberToTheWidthOnlyWhenItIsShorter) {
     EXPECT_EQ(PersonalApi::frameName(c.prefix, c.number, c.digits), std::optional<std::string>(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, FrameNaming,
-    ::testing::Values(NameCase{"p", 1, 0, "p1.png"}, NameCase{"p", 3, 0, "p3.png"}, NameCase{"p", 1, 1, "p1.png"},
-                      NameCase{"p", 12, 1, "p12.png"}, NameCase{"p", 1, 2, "p01.png"}, NameCase{"p", 9, 2, "p09.png"},
-                      NameCase{"p", 10, 2, "p10.png"}, NameCase{"p", 12, 2, "p12.png"},
-                      NameCase{"p", 123, 2, "p123.png"}, NameCase{"p", 7, 3, "p007.png"},
-                      NameCase{"t11Dog_wait", 11, 1, "t11Dog_wait11.png"}, NameCase{"p", 4, -3, "p4.png"}));
+INSTANTIATE_TEST_SUITE_P(Widths, FrameNaming,
+                         ::testing::Values(NameCase{"p", 1, 0, "p1.png"}, NameCase{"p", 3, 0, "p3.png"},
+                                           NameCase{"p", 1, 1, "p1.png"}, NameCase{"p", 12, 1, "p12.png"},
+                                           NameCase{"p", 1, 2, "p01.png"}, NameCase{"p", 9, 2, "p09.png"},
+                                           NameCase{"p", 10, 2, "p10.png"}, NameCase{"p", 12, 2, "p12.png"},
+                                           NameCase{"p", 123, 2, "p123.png"}, NameCase{"p", 7, 3, "p007.png"},
+                                           NameCase{"t11Dog_wait", 11, 1, "t11Dog_wait11.png"},
+                                           NameCase{"p", 4, -3, "p4.png"}));
 
 // The names are built in a 64-byte buffer: 63 characters fit, one more would have named another
 // (cut-off) frame, so it is refused and reported.
@@ -50,14 +52,18 @@ TEST(FrameNamingLimit, SixtyThreeCharactersFitAndALongerNameIsRefusedAndLoggedOn
     const std::string tooLong(200, 'b');
     EXPECT_EQ(PersonalApi::frameName(tooLong, 1, 1), std::nullopt);
     EXPECT_EQ(PersonalApi::frameName(tooLong, 1, 1), std::nullopt);
-    EXPECT_EQ(harness.logs().count("PersonalApi: name longer than 63 characters refused: " + tooLong + "1.png"), 1u);
+    EXPECT_EQ(
+        harness.logs().count("PersonalApi: name longer than 63 characters refused: " + tooLong + "1.png"),
+        1u);
 }
 
-// Frames registered directly in the cache, one per name, so a test can tell which one shows.
+// Frames registered directly in the cache, each its own strip of one texture, so a test can tell
+// which one shows.
 class Frames : public ::testing::Test {
   protected:
     engine::SpriteFrame* add(const std::string& name) {
-        engine::SpriteFrame* frame = engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 10, 10));
+        const auto x = static_cast<float>(10 * m_added++);
+        engine::SpriteFrame* frame = engine::SpriteFrame::create(m_texture.get(), engine::Rect(x, 0, 10, 10));
         engine::SpriteFrameCache::getInstance().addSpriteFrame(frame, name);
         return frame;
     }
@@ -81,7 +87,8 @@ class Frames : public ::testing::Test {
     }
     // Which frame of `frames` the sprite shows `seconds` after the animation started (1-based; 0 for
     // none). Sampled in the middle of a frame's slot, clear of the edges.
-    int shownAt(const engine::Sprite* sprite, const std::vector<engine::SpriteFrame*>& frames, double seconds) {
+    int shownAt(const engine::Sprite* sprite, const std::vector<engine::SpriteFrame*>& frames,
+                double seconds) {
         const auto target = m_start + static_cast<std::uint64_t>(seconds * 60.0 + 0.5);
         harness.advanceFrames(target - harness.frames());
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -96,6 +103,8 @@ class Frames : public ::testing::Test {
     engine::HeadlessHarness harness;
 
   private:
+    engine::RefPtr<engine::Texture> m_texture = engine::Texture::create("frames.png", 1000, 10);
+    int m_added = 0;
     std::uint64_t m_start = 0;
 };
 
@@ -142,8 +151,8 @@ TEST_F(Frames, ForeverAnimationLoopsInTheChosenOrder) {
     };
     for (const Case& c : {Case{1, {3, 2, 1, 3, 2, 1}}, Case{0, {1, 2, 3, 1, 2, 3}}}) {
         engine::Sprite* sprite = stage();
-        PersonalApi::init_Action(engine::String::create("f"), 3, sprite, true, engine::Integer::create(c.reverse),
-                                 0.1f);
+        PersonalApi::init_Action(engine::String::create("f"), 3, sprite, true,
+                                 engine::Integer::create(c.reverse), 0.1f);
         started();
         std::vector<int> shown;
         for (int slot = 0; slot < 6; ++slot) {
@@ -168,30 +177,29 @@ TEST_F(Frames, BuiltActionHoldsTheLastFrameForThePauseBeforeRestarting) {
         PersonalApi::buildAction(3, "b", 2, 0.1f, c.pause, sprite);
         started();
         for (const auto& [seconds, frame] : c.samples) {
-            EXPECT_EQ(shownAt(sprite, frames, seconds), frame) << "pause " << c.pause << ", at " << seconds << " s";
+            EXPECT_EQ(shownAt(sprite, frames, seconds), frame)
+                << "pause " << c.pause << ", at " << seconds << " s";
         }
     }
 }
 
 TEST_F(Frames, SheetsGoIntoTheLayerAtTheirZOrdersAndRegisterTheirFrames) {
-    std::ofstream(engine::FileUtils::getInstance().getAssetRoot() + "/sheet.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>frames</key><dict><key>s1.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>
-<key>w</key><integer>4</integer><key>h</key><integer>4</integer></dict></dict>
-<key>metadata</key><dict><key>texture</key><string>sheet.png</string></dict>
-</dict></plist>)";
+    ASSERT_TRUE(winter::test::ManifestAssetTree(engine::FileUtils::getInstance().getAssetRoot())
+                    .writeSheet("MainScene/images/unitMenu"));
     engine::Layer* layer = engine::Layer::create();
-    const engine::SpriteBatchNode* png = PersonalApi::addBatchNode(engine::String::create("sheet"), layer);
-    const engine::SpriteBatchNode* pvr = PersonalApi::addBatch(engine::String::create("sheet"), layer);
+    const engine::SpriteBatchNode* png =
+        PersonalApi::addBatchNode(engine::String::create("MainScene/images/unitMenu"), layer);
+    const engine::SpriteBatchNode* pvr =
+        PersonalApi::addBatch(engine::String::create("MainScene/images/unitMenu"), layer);
     ASSERT_EQ(layer->getChildrenCount(), 2u);
     EXPECT_EQ(png->getParent(), layer);
     EXPECT_EQ(png->getZOrder(), 0);
     EXPECT_EQ(pvr->getZOrder(), 100);
     EXPECT_EQ(png->getChildrenCount(), 0u);
-    EXPECT_TRUE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("s1.png"));
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("lion.png"));
 
-    PersonalApi::removeSheets({"sheet"});
-    EXPECT_FALSE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("s1.png"));
+    PersonalApi::removeSheets({"MainScene/images/unitMenu"});
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("lion.png"));
 }
 
 }  // namespace

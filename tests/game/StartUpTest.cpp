@@ -33,10 +33,11 @@ class StartUp : public winter::test::GameFixture {
     }
     void movieEnds() {
         harness.hostCallback([this] {
-            Java_com_zelkoria_english_winter_AndroidToolsForNative_nativePlayMovieEnd(harness.jniEnv(), nullptr);
+            Java_com_zelkoria_english_winter_AndroidToolsForNative_nativePlayMovieEnd(harness.jniEnv(),
+                                                                                      nullptr);
         });
-        harness.advanceFrames(1);
         markEntered();
+        harness.advanceFrames(1);
     }
 
     AppDelegate app;
@@ -133,7 +134,8 @@ TEST_F(StartUp, DecliningToQuitChangesNothingWhenTheGameRuns) {
     EXPECT_EQ(requestsTo("sendMSG_ColoseAPPDialog").size(), 2u);
 
     harness.hostCallback([this] {
-        Java_com_zelkoria_english_winter_AndroidToolsForNative_nativeCancleCloseApp(harness.jniEnv(), nullptr);
+        Java_com_zelkoria_english_winter_AndroidToolsForNative_nativeCancleCloseApp(harness.jniEnv(),
+                                                                                    nullptr);
     });
     EXPECT_FALSE(Director::getInstance().isPaused());
     EXPECT_TRUE(Director::getInstance().isAnimating());
@@ -147,7 +149,8 @@ TEST_F(StartUp, DecliningToQuitResumesAPausedEngine) {
     movieEnds();
     Director::getInstance().pause();
     harness.hostCallback([this] {
-        Java_com_zelkoria_english_winter_AndroidToolsForNative_nativeCancleCloseApp(harness.jniEnv(), nullptr);
+        Java_com_zelkoria_english_winter_AndroidToolsForNative_nativeCancleCloseApp(harness.jniEnv(),
+                                                                                    nullptr);
     });
     EXPECT_FALSE(Director::getInstance().isPaused());
 }

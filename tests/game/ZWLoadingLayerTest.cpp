@@ -4,8 +4,8 @@
 
 #include "Classes/ZWLoadingLayer.h"
 #include "engine/core/RefPtr.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -22,8 +22,8 @@ class LoadingScreen : public winter::test::GameFixture {
     }
     void show(int identifier) {
         harness.runScene(ZWLoadingLayer::scene(static_cast<SCENE_VALUE>(identifier)));
-        harness.advanceFrames(1);
         markEntered();
+        harness.advanceFrames(1);
     }
 };
 
@@ -51,7 +51,6 @@ TEST_F(LoadingScreen, ShowsTheLoadingPictureAndItsLabel) {
     EXPECT_EQ(label->getPosition().x, 758);
     EXPECT_EQ(label->getPosition().y, 404);
     EXPECT_EQ(label->getZOrder(), 0);
-
 }
 
 struct Target {
@@ -89,7 +88,8 @@ class LoadingScreenWithoutTarget : public LoadingScreen, public ::testing::WithP
 TEST_P(LoadingScreenWithoutTarget, LogsTheIdentifierAndOpensTheMainMenu) {
     show(GetParam());
     advanceTo(0.5 + 2 * kFrame);
-    EXPECT_TRUE(harness.logs().contains("ZWLoadingLayer: no scene for identifier " + std::to_string(GetParam())));
+    EXPECT_TRUE(
+        harness.logs().contains("ZWLoadingLayer: no scene for identifier " + std::to_string(GetParam())));
     EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
 }
 

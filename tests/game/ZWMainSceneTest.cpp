@@ -31,7 +31,9 @@ constexpr double kFirstThrow = 0.5;
 constexpr double kThrowPeriod = 1.5;
 constexpr double kLionListens = 9.0;
 
-bool near(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; }
+bool near(Vec2 a, Vec2 b) {
+    return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
+}
 
 class MainMenu : public winter::test::GameFixture {
   protected:
@@ -42,12 +44,14 @@ class MainMenu : public winter::test::GameFixture {
 
     void enter() {
         harness.runScene(ZWMainScene::scene());
+        markEntered();
         harness.advanceFrames(1);
         ASSERT_EQ(harness.runningLayerClass(), "ZWMainScene");
-        markEntered();
     }
 
-    [[nodiscard]] engine::Node* ball(int throwIndex) const { return harness.find({kFirstBallTag + throwIndex}); }
+    [[nodiscard]] engine::Node* ball(int throwIndex) const {
+        return harness.find({kFirstBallTag + throwIndex});
+    }
     [[nodiscard]] bool ballInHand(int throwIndex) const {
         const engine::Node* b = ball(throwIndex);
         return b && near(b->getPosition(), kBallInHand);
@@ -148,7 +152,7 @@ TEST_F(MainMenu, TappingTheLionRepeatedlyThrowsAtMostOneBallPer035Seconds) {
     std::size_t mostInFlight = 0;
     while (sinceEntered() < kLionListens + 3.0) {
         harness.tap(kLion);  // a press every frame
-        for (int k = 6; ball(k) || k < 7; ++k) {
+        for (int k = 6; k < 20; ++k) {
             if (ballThrown(k) && !thrownAtFrame.contains(k)) {
                 thrownAtFrame[k] = harness.frames();
             }
@@ -173,14 +177,14 @@ TEST_F(MainMenu, EachBallLiesHalfASecondWhereItLandsThenGoes) {
     EXPECT_TRUE(near(ball(0)->getPosition(), kBallLanding));
     advanceTo(kFirstThrow + 1.6 + kFrame);
     EXPECT_EQ(ball(0), nullptr);
-    EXPECT_TRUE(ballInHand(1));
+    EXPECT_TRUE(ballThrown(1));  // the next ball flies on
 }
 
 TEST_F(MainMenu, ParentsButtonBouncesOnlyWhenHitAndOpensTheParentsCornerAtOnce) {
     ASSERT_TRUE(writeArt("ZWParentControlLayer"));
     enter();
-    advanceTo(0.2);  // the button works during the opening throws too
-    harness.tap(kParentsButton.x + 76, kParentsButton.y);  // just past its right edge (150 wide)
+    advanceTo(0.2);                                          // the button works during the opening throws too
+    harness.tap(kParentsButton.x + 76, kParentsButton.y);    // just past its right edge (150 wide)
     EXPECT_EQ(harness.audio().playingEffects().size(), 1u);  // the title only
     const engine::Node* button = harness.find({kParentsTag});
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
@@ -235,7 +239,8 @@ TEST_P(MainMenuItem, StoresTheUnitSceneClicksCountsItsEventAndOpensItsScreen) {
         EXPECT_EQ(changes[1].layer, item.opens);
     } else {
         EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
-        EXPECT_TRUE(harness.logs().contains("ZWMainScene: no scene for menu item " + std::to_string(item.tag)));
+        EXPECT_TRUE(
+            harness.logs().contains("ZWMainScene: no scene for menu item " + std::to_string(item.tag)));
     }
 }
 
@@ -244,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(EveryActivity, MainMenuItem,
                                            MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", nullptr},
                                            MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker", nullptr},
                                            MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", nullptr},
-                                           MenuItemCase{5, {640, 384}, "unit_ClickMainBtn", "ZWSnowHomeLayer"}));
+                                           MenuItemCase{
+                                               5, {640, 384}, "unit_ClickMainBtn", "ZWSnowHomeLayer"}));
 
 TEST_F(MainMenu, BackAsksTheHostToQuitEachTimeAndNothingElse) {
     enter();

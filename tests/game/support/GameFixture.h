@@ -27,7 +27,8 @@ class GameFixture : public ::testing::Test {
         return ManifestAssetTree(engine::FileUtils::getInstance().getAssetRoot()).writeScreen(screen);
     }
 
-    // Marks the current frame as the one the running scene entered on; later times count from it.
+    // Marks now as the moment a scene handed over between frames enters: it enters at the start of
+    // the next frame, whose step its actions already take. Later times count from here.
     void markEntered() { m_entered = harness.frames(); }
     // Runs frames until `seconds` after entering (nothing when that moment has passed).
     void advanceTo(double seconds) {
@@ -36,7 +37,9 @@ class GameFixture : public ::testing::Test {
             harness.advanceFrames(target - harness.frames());
         }
     }
-    [[nodiscard]] double sinceEntered() const { return static_cast<double>(harness.frames() - m_entered) / 60.0; }
+    [[nodiscard]] double sinceEntered() const {
+        return static_cast<double>(harness.frames() - m_entered) / 60.0;
+    }
 
     [[nodiscard]] std::vector<engine::HostEvent> requestsTo(const std::string& method) const {
         std::vector<engine::HostEvent> found;
