@@ -14,7 +14,7 @@ using engine::RecordingJavaHost;
 constexpr const char* kActivity = "com/zelkoria/english/winter/QuobiGameActivity";
 
 class JNItoolsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { engine::JniHelper::setJavaVM(host.vm()); }
     void TearDown() override {
         engine::JniHelper::clearClassCache();
