@@ -42,6 +42,8 @@ public:
     void enterForeground();
 
     [[nodiscard]] double animationInterval() const;
+    // The last frame drawn offscreen as a PNG file; false (logged) when there is none.
+    [[nodiscard]] bool saveScreenshot(const std::string& fullPath) const { return m_app.saveScreenshot(fullPath); }
 
 private:
     void pumpWindowEvents();

@@ -89,6 +89,12 @@ JNIEXPORT jdouble JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeAn
     return session(handle)->animationInterval();
 }
 
+JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeScreenshot(JNIEnv* env, jclass,
+                                                                                          jlong handle,
+                                                                                          jstring path) {
+    return session(handle)->saveScreenshot(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeDestroy(JNIEnv*, jclass, jlong handle) {
     delete session(handle);
 }

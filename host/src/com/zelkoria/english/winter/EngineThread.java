@@ -103,12 +103,25 @@ final class EngineThread {
         started = true;
         try {
             loop();
+            screenshot();
         } finally {
             // Work queued after the end has no engine left to go to.
             queue.clear();
             NativeEngine.nativeDestroy(handle);
             handle = 0;
             ended.countDown();
+        }
+    }
+
+    private void screenshot() {
+        if (options.screenshot() == null) {
+            return;
+        }
+        final String path = options.screenshot().toAbsolutePath().toString();
+        if (NativeEngine.nativeScreenshot(handle, path)) {
+            HostLog.info("screenshot written to " + path);
+        } else {
+            HostLog.info("no screenshot written to " + path);
         }
     }
 

@@ -17,7 +17,8 @@ final class HostOptions {
         "  --seconds S          stop after S seconds",
         "  --catalogue URL      the app-catalogue server (e.g. http://127.0.0.1:8080): the network check",
         "                       asks it, the game fetches its catalogue and icons from it",
-        "  --size WxH           the window size in pixels (default: 1280x768)");
+        "  --size WxH           the window size in pixels (default: 1280x768)",
+        "  --screenshot FILE    with --headless: the last frame as a PNG file when the host stops");
 
     private Path library;
     private Path assets;
@@ -28,6 +29,7 @@ final class HostOptions {
     private long frameLimit;
     private double secondLimit;
     private String catalogueUrl;
+    private Path screenshot;
     private int width = 1280;
     private int height = 768;
 
@@ -53,6 +55,7 @@ final class HostOptions {
                 case "--frames" -> options.frameLimit = positiveLong(value(args, ++i, arg), arg);
                 case "--seconds" -> options.secondLimit = positiveDouble(value(args, ++i, arg), arg);
                 case "--size" -> options.size(value(args, ++i, arg));
+                case "--screenshot" -> options.screenshot = Paths.get(value(args, ++i, arg));
                 default -> throw new IllegalArgumentException("unknown option " + arg);
             }
         }
@@ -103,6 +106,11 @@ final class HostOptions {
     /** Null when no catalogue server is configured. */
     String catalogueUrl() {
         return catalogueUrl;
+    }
+
+    /** Null when no screenshot is wanted. */
+    Path screenshot() {
+        return screenshot;
     }
 
     int width() {

@@ -38,6 +38,9 @@ final class NativeEngine {
     /** Seconds between frames the game asked for. */
     static native double nativeAnimationInterval(long handle);
 
+    /** Writes the last frame drawn offscreen as a PNG file; false (logged) when there is none. */
+    static native boolean nativeScreenshot(long handle, String path);
+
     /** Ends the engine if the game did not, and frees the session. */
     static native void nativeDestroy(long handle);
 }
