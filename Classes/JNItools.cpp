@@ -10,7 +10,9 @@ constexpr const char* kMissingMethod = "jni:此方法不存在";
 constexpr const char* kNotRun = "jni:没有执行";
 // The completion line of the integer wrapper carries two bytes of a legacy Chinese encoding
 // ("执" in GBK) in front of the UTF-8 text; log readers match it byte for byte.
-constexpr const char* kIntegerDone = "jni:jni-java \xD6\xB4" "执行完毕！";
+constexpr const char* kIntegerDone =
+    "jni:jni-java \xD6\xB4"
+    "执行完毕！";
 
 bool lookUp(engine::JniMethodInfo& info, const char* method, const char* signature) {
     return engine::JniHelper::getStaticMethodInfo(info, kActivityClass, method, signature);
@@ -25,12 +27,14 @@ void callJavaStaticVoidMathod(const char* method) {
         return;
     }
     info.env->CallStaticVoidMethod(info.classID, info.methodID);
+    clearHostException(info.env, method);
 }
 
 void callJavaStaticIntegerMathod(const char* method, int value) {
     engine::JniMethodInfo info;
     if (lookUp(info, method, "(I)V")) {
         info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jint>(value));
+        clearHostException(info.env, method);
     } else {
         engine::log("%s", kNotRun);
     }
@@ -44,7 +48,12 @@ void callJavaStaticStringMathod(const char* method, const char* text) {
         return;
     }
     jstring argument = info.env->NewStringUTF(text);
+    if (!argument) {
+        clearHostException(info.env, method);  // out of memory in the VM
+        return;
+    }
     info.env->CallStaticVoidMethod(info.classID, info.methodID, argument);
+    clearHostException(info.env, method);
     info.env->DeleteLocalRef(argument);
 }
 
@@ -54,7 +63,17 @@ bool callJavaStaticGetbool(const char* method) {
         engine::log("%s", kMissingMethod);
         return false;
     }
-    return info.env->CallStaticBooleanMethod(info.classID, info.methodID) == JNI_TRUE;
+    const bool answer = info.env->CallStaticBooleanMethod(info.classID, info.methodID) == JNI_TRUE;
+    return !clearHostException(info.env, method) && answer;
+}
+
+bool clearHostException(JNIEnv* env, const char* method) {
+    if (!env->ExceptionCheck()) {
+        return false;
+    }
+    env->ExceptionClear();
+    engine::log("jni: %s threw; the game carries on", method);
+    return true;
 }
 
 }  // namespace JNItools

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <jni.h>
+
 namespace JNItools {
 
 // The host activity every request of the game goes to.
@@ -12,5 +14,9 @@ void callJavaStaticIntegerMathod(const char* method, int value);
 void callJavaStaticStringMathod(const char* method, const char* text);
 // false when the method does not exist.
 bool callJavaStaticGetbool(const char* method);
+
+// A host method that threw leaves its exception pending, and any further JNI call on the thread
+// would be undefined: logs it naming `method` and clears it. True when there was one.
+bool clearHostException(JNIEnv* env, const char* method);
 
 }  // namespace JNItools

@@ -12,7 +12,7 @@ namespace winter {
 // file roots and the application delegate. Created, driven and destroyed on the host's engine
 // thread; everything of the game runs on that thread.
 class EngineSession final {
-public:
+  public:
     struct Options {
         int width = 1280;
         int height = 768;
@@ -43,9 +43,11 @@ public:
 
     [[nodiscard]] double animationInterval() const;
     // The last frame drawn offscreen as a PNG file; false (logged) when there is none.
-    [[nodiscard]] bool saveScreenshot(const std::string& fullPath) const { return m_app.saveScreenshot(fullPath); }
+    [[nodiscard]] bool saveScreenshot(const std::string& fullPath) const {
+        return m_app.saveScreenshot(fullPath);
+    }
 
-private:
+  private:
     void pumpWindowEvents();
     void endEngine();
 

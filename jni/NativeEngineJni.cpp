@@ -29,14 +29,17 @@ std::string toString(JNIEnv* env, jstring text) {
     return result;
 }
 
-EngineSession* session(jlong handle) { return reinterpret_cast<EngineSession*>(handle); }
+EngineSession* session(jlong handle) {
+    return reinterpret_cast<EngineSession*>(handle);
+}
 
 }  // namespace
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCreate(JNIEnv* env, jclass, jint width,
-                                                                                   jint height, jstring assetRoot,
+JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCreate(JNIEnv* env, jclass,
+                                                                                   jint width, jint height,
+                                                                                   jstring assetRoot,
                                                                                    jstring writablePath,
                                                                                    jboolean offscreen,
                                                                                    jstring catalogueServer) {
@@ -57,13 +60,14 @@ JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCrea
     }
 }
 
-JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeStep(JNIEnv*, jclass, jlong handle,
-                                                                                    jfloat dt) {
+JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeStep(JNIEnv*, jclass,
+                                                                                    jlong handle, jfloat dt) {
     return session(handle)->step(dt) ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeTouch(JNIEnv*, jclass, jlong handle,
-                                                                                 jint phase, jint id, jfloat x,
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeTouch(JNIEnv*, jclass,
+                                                                                 jlong handle, jint phase,
+                                                                                 jint id, jfloat x,
                                                                                  jfloat y) {
     if (phase < 0 || phase > static_cast<jint>(EngineSession::TouchPhase::Cancelled)) {
         engine::log("jni: unknown touch phase %d", static_cast<int>(phase));
@@ -72,20 +76,23 @@ JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeTouch
     session(handle)->touch(static_cast<EngineSession::TouchPhase>(phase), id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeBack(JNIEnv*, jclass, jlong handle) {
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeBack(JNIEnv*, jclass,
+                                                                                jlong handle) {
     session(handle)->back();
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativePause(JNIEnv*, jclass, jlong handle) {
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativePause(JNIEnv*, jclass,
+                                                                                 jlong handle) {
     session(handle)->enterBackground();
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeResume(JNIEnv*, jclass, jlong handle) {
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeResume(JNIEnv*, jclass,
+                                                                                  jlong handle) {
     session(handle)->enterForeground();
 }
 
-JNIEXPORT jdouble JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeAnimationInterval(JNIEnv*, jclass,
-                                                                                                jlong handle) {
+JNIEXPORT jdouble JNICALL
+Java_com_zelkoria_english_winter_NativeEngine_nativeAnimationInterval(JNIEnv*, jclass, jlong handle) {
     return session(handle)->animationInterval();
 }
 
@@ -95,7 +102,8 @@ JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeS
     return session(handle)->saveScreenshot(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeDestroy(JNIEnv*, jclass, jlong handle) {
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeDestroy(JNIEnv*, jclass,
+                                                                                   jlong handle) {
     delete session(handle);
 }
 

@@ -106,4 +106,33 @@ TEST_F(JNItoolsTest, AnalyticsWithoutHostMethodIsDroppedSilently) {
     EXPECT_FALSE(host.exceptionPending());
 }
 
+// A host method that throws must not leave its exception pending: the next JNI call on the engine
+// thread would be undefined.
+TEST_F(JNItoolsTest, AHostMethodThatThrowsIsLoggedAndTheGameCarriesOn) {
+    host.addStaticMethod(kActivity, "sendMSG_PlayVedio", "()V").throws("java/lang/IllegalStateException");
+    host.addStaticMethod(kActivity, "setLevel", "(I)V").throws("java/lang/IllegalStateException");
+    host.addStaticMethod(kActivity, "sendMSG_UpdateMediaImages", "(Ljava/lang/String;)V")
+        .throws("java/lang/IllegalStateException");
+    host.addStaticMethod(kActivity, "isNetWorkOk", "()Z").returns(true).throws("java/lang/IllegalStateException");
+    host.addStaticMethod(kActivity, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V")
+        .throws("java/lang/IllegalStateException");
+
+    JNItools::callJavaStaticVoidMathod("sendMSG_PlayVedio");
+    JNItools::callJavaStaticIntegerMathod("setLevel", 3);
+    JNItools::callJavaStaticStringMathod("sendMSG_UpdateMediaImages", "/tmp/quobiabc.png");
+    EXPECT_FALSE(JNItools::callJavaStaticGetbool("isNetWorkOk"));  // no answer was given
+    sendUmengMsg("ZWMainScene", UMENG_PAGE_START);
+
+    EXPECT_FALSE(host.exceptionPending());
+    EXPECT_EQ(host.requests().size(), 5u);
+    for (const char* method :
+         {"sendMSG_PlayVedio", "setLevel", "sendMSG_UpdateMediaImages", "isNetWorkOk", "sendMSG_UmengAnalytics"}) {
+        EXPECT_EQ(log.count(std::string("jni: ") + method + " threw; the game carries on"), 1u) << method;
+    }
+    // The bridge still works afterwards.
+    host.addStaticMethod(kActivity, "sendMSG_MoreAPPClick", "()V");
+    JNItools::callJavaStaticVoidMathod("sendMSG_MoreAPPClick");
+    EXPECT_EQ(host.requestsTo("sendMSG_MoreAPPClick").size(), 1u);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ struct RecordingJavaHost::StaticMethod::Data {
     std::vector<std::string> parameters;  // one field descriptor each, such as "I" or "Ljava/lang/String;"
     char returnType = 'V';                // first character of the return descriptor
     bool result = false;
+    std::string throwable;  // thrown after each call; empty for none
     Handler handler;
     std::mutex* hostMutex = nullptr;
 };
@@ -324,6 +325,10 @@ jboolean RecordingJavaHost::Impl::call(JNIEnv* env, jclass cls, jmethodID id, ch
         handler(request);
     }
     const std::lock_guard lock(mutex);
+    if (!method->throwable.empty()) {
+        throwNew(env, method->throwable.c_str(), method->method + " failed");
+        return JNI_FALSE;
+    }
     return method->result ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -607,6 +612,12 @@ RecordingJavaHost::StaticMethod& RecordingJavaHost::StaticMethod::returns(bool v
 RecordingJavaHost::StaticMethod& RecordingJavaHost::StaticMethod::onCall(Handler handler) {
     const std::lock_guard lock(*m_data->hostMutex);
     m_data->handler = std::move(handler);
+    return *this;
+}
+
+RecordingJavaHost::StaticMethod& RecordingJavaHost::StaticMethod::throws(std::string throwableClass) {
+    const std::lock_guard lock(*m_data->hostMutex);
+    m_data->throwable = std::move(throwableClass);
     return *this;
 }
 

@@ -56,6 +56,9 @@ class RecordingJavaHost final {
         // Runs after each call has been recorded, on the calling thread, with no lock held: it
         // may call back into native code and from there into the host again.
         StaticMethod& onCall(Handler handler);
+        // Each call, once recorded and handled, ends with a pending exception of this class (such
+        // as "java/lang/IllegalStateException"); empty (the default) for none.
+        StaticMethod& throws(std::string throwableClass);
 
         // The host's record of the method; opaque outside the host.
         struct Data;
