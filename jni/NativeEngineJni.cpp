@@ -29,7 +29,11 @@ std::string toString(JNIEnv* env, jstring text) {
     return result;
 }
 
-EngineSession* session(jlong handle) {
+// Null, logged, for the 0 handle of an engine that did not start: the host's call is then a no-op.
+EngineSession* session(jlong handle, const char* native) {
+    if (handle == 0) {
+        engine::log("jni: %s without an engine session", native);
+    }
     return reinterpret_cast<EngineSession*>(handle);
 }
 
@@ -62,7 +66,8 @@ JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCrea
 
 JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeStep(JNIEnv*, jclass,
                                                                                     jlong handle, jfloat dt) {
-    return session(handle)->step(dt) ? JNI_TRUE : JNI_FALSE;
+    EngineSession* running = session(handle, "nativeStep");
+    return running && running->step(dt) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeTouch(JNIEnv*, jclass,
@@ -73,38 +78,48 @@ JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeTouch
         engine::log("jni: unknown touch phase %d", static_cast<int>(phase));
         return;
     }
-    session(handle)->touch(static_cast<EngineSession::TouchPhase>(phase), id, x, y);
+    if (EngineSession* running = session(handle, "nativeTouch")) {
+        running->touch(static_cast<EngineSession::TouchPhase>(phase), id, x, y);
+    }
 }
 
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeBack(JNIEnv*, jclass,
                                                                                 jlong handle) {
-    session(handle)->back();
+    if (EngineSession* running = session(handle, "nativeBack")) {
+        running->back();
+    }
 }
 
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativePause(JNIEnv*, jclass,
                                                                                  jlong handle) {
-    session(handle)->enterBackground();
+    if (EngineSession* running = session(handle, "nativePause")) {
+        running->enterBackground();
+    }
 }
 
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeResume(JNIEnv*, jclass,
                                                                                   jlong handle) {
-    session(handle)->enterForeground();
+    if (EngineSession* running = session(handle, "nativeResume")) {
+        running->enterForeground();
+    }
 }
 
 JNIEXPORT jdouble JNICALL
 Java_com_zelkoria_english_winter_NativeEngine_nativeAnimationInterval(JNIEnv*, jclass, jlong handle) {
-    return session(handle)->animationInterval();
+    const EngineSession* running = session(handle, "nativeAnimationInterval");
+    return running ? running->animationInterval() : 0.0;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeScreenshot(JNIEnv* env, jclass,
                                                                                           jlong handle,
                                                                                           jstring path) {
-    return session(handle)->saveScreenshot(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+    const EngineSession* running = session(handle, "nativeScreenshot");
+    return running && running->saveScreenshot(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeDestroy(JNIEnv*, jclass,
                                                                                    jlong handle) {
-    delete session(handle);
+    delete reinterpret_cast<EngineSession*>(handle);  // deleting null is a no-op
 }
 
 }  // extern "C"
