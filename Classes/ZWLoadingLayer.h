@@ -24,7 +24,8 @@ class ZWLoadingLayer : public engine::Layer {
     static engine::Scene* scene(SCENE_VALUE value);
 
     virtual bool init(SCENE_VALUE value);
-    // Builds the target scene and replaces the running scene with it.
+    // Builds the target scene and replaces the running scene with it. An identifier without a
+    // screen (unassigned, or not built yet) is logged and leads to the main menu instead.
     void replace();
 
     ZWLoadingLayer() = default;
