@@ -1,0 +1,262 @@
+#include "tools/runner/RunnerScript.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "engine/backend/headless/FrameDriver.h"
+
+namespace winter::runner {
+namespace {
+
+// A script reaching further than this is almost certainly a typo, and would run for hours.
+constexpr double kLongestScriptSeconds = 3600.0;
+
+constexpr std::array<std::pair<const char*, HostAnswer>, 5> kHostAnswers{{
+    {"movie-end", HostAnswer::MovieEnd},
+    {"close-app", HostAnswer::CloseApp},
+    {"cancel-close", HostAnswer::CancelClose},
+    {"playback-finished", HostAnswer::PlaybackFinished},
+    {"recording-finished", HostAnswer::RecordingFinished},
+}};
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t start = line.find_first_not_of(" \t\r", pos);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = line.find_first_of(" \t\r", start);
+        words.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
+        pos = end == std::string_view::npos ? line.size() : end;
+    }
+    return words;
+}
+
+std::optional<double> number(std::string_view word) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Screenshots land in the output directory and nowhere else: a plain file name ending in ".png".
+bool isShotName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".png";
+    if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix ||
+        name[0] == '.') {
+        return false;
+    }
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '_' || c == '-';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class LineParser {
+  public:
+    explicit LineParser(ParseResult& result) : m_result(result) {}
+
+    void parse(std::size_t line, std::string_view text) {
+        m_line = line;
+        const std::vector<std::string_view> words = splitWords(text.substr(0, text.find('#')));
+        if (words.empty()) {
+            return;
+        }
+        if (words[0] == "clock") {
+            start(
+                words, [](std::string_view word) { return engine::FrameDriver::parseIsoDate(word); },
+                "a date such as 2016-01-01T00:00:00Z");
+        } else if (words[0] == "seed-second") {
+            start(words, wholeSeconds, "whole seconds since 1970, such as 1450000000");
+        } else if (words[0] == "at") {
+            timed(words);
+        } else {
+            fail("unknown command '" + std::string(words[0]) + "' (expected clock, seed-second or at)");
+        }
+    }
+
+  private:
+    static std::optional<double> wholeSeconds(std::string_view word) {
+        long long seconds = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), seconds);
+        if (error != std::errc() || end != word.data() + word.size() || seconds < 0) {
+            return std::nullopt;
+        }
+        return static_cast<double>(seconds);
+    }
+
+    template <typename Reader>
+    void start(const std::vector<std::string_view>& words, Reader read, const char* expected) {
+        const std::string command(words[0]);
+        if (words.size() != 2) {
+            fail(command + " wants one value: " + expected);
+            return;
+        }
+        if (m_startLine != 0) {
+            fail("the start is already set on line " + std::to_string(m_startLine));
+            return;
+        }
+        if (!m_result.script.events.empty()) {
+            fail(command + " must come before the first timed event");
+            return;
+        }
+        const std::optional<double> value = read(words[1]);
+        if (!value) {
+            fail(command + " wants " + expected + ", not '" + std::string(words[1]) + "'");
+            return;
+        }
+        m_startLine = m_line;
+        m_result.script.startEpochSeconds = value;
+    }
+
+    void timed(const std::vector<std::string_view>& words) {
+        if (words.size() < 3) {
+            fail("at wants a time and an action, such as 'at 1.5 tap 640 384'");
+            return;
+        }
+        const std::optional<double> at = number(words[1]);
+        if (!at || *at < 0.0 || *at > kLongestScriptSeconds) {
+            fail("the time '" + std::string(words[1]) + "' is not a number of seconds from 0 to " +
+                 std::to_string(static_cast<int>(kLongestScriptSeconds)));
+            return;
+        }
+        if (*at < m_lastTime) {
+            fail("the time " + std::string(words[1]) + " is earlier than the event before it");
+            return;
+        }
+        std::optional<Action> action = this->action({words.begin() + 2, words.end()});
+        if (!action) {
+            return;
+        }
+        m_lastTime = *at;
+        m_result.script.events.push_back({*at, std::move(*action), m_line});
+    }
+
+    std::optional<Action> action(const std::vector<std::string_view>& words) {
+        const std::string_view name = words[0];
+        const std::size_t arguments = words.size() - 1;
+        if (name == "tap") {
+            if (const auto values = numbers(words, 2, "tap wants X Y")) {
+                return Tap{{static_cast<float>((*values)[0]), static_cast<float>((*values)[1])}};
+            }
+        } else if (name == "drag") {
+            if (const auto values = numbers(words, 5, "drag wants X1 Y1 X2 Y2 SECONDS")) {
+                const std::vector<double>& v = *values;
+                if (v[4] <= 0.0 || v[4] > kLongestScriptSeconds) {
+                    fail("drag wants a positive number of seconds, not '" + std::string(words[5]) + "'");
+                    return std::nullopt;
+                }
+                return Drag{{static_cast<float>(v[0]), static_cast<float>(v[1])},
+                            {static_cast<float>(v[2]), static_cast<float>(v[3])},
+                            v[4]};
+            }
+        } else if (name == "back" || name == "background" || name == "foreground") {
+            if (arguments != 0) {
+                fail(std::string(name) + " takes no arguments");
+            } else if (name == "back") {
+                return Back{};
+            } else if (name == "background") {
+                return Background{};
+            } else {
+                return Foreground{};
+            }
+        } else if (name == "host") {
+            return host(words);
+        } else if (name == "network") {
+            if (arguments == 1 && (words[1] == "on" || words[1] == "off")) {
+                return Network{words[1] == "on"};
+            }
+            fail("network wants on or off");
+        } else if (name == "shot") {
+            if (arguments == 1 && isShotName(words[1])) {
+                return Shot{std::string(words[1])};
+            }
+            fail("shot wants one file name of letters, digits, '.', '_' or '-' ending in .png");
+        } else {
+            fail("unknown action '" + std::string(name) + "'");
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Action> host(const std::vector<std::string_view>& words) {
+        if (words.size() == 2) {
+            for (const auto& [name, answer] : kHostAnswers) {
+                if (words[1] == name) {
+                    return Host{answer};
+                }
+            }
+        }
+        std::string known;
+        for (const auto& entry : kHostAnswers) {
+            known += known.empty() ? "" : ", ";
+            known += entry.first;
+        }
+        fail("host wants one of " + known);
+        return std::nullopt;
+    }
+
+    std::optional<std::vector<double>> numbers(const std::vector<std::string_view>& words, std::size_t count,
+                                               const char* usage) {
+        if (words.size() != count + 1) {
+            fail(usage);
+            return std::nullopt;
+        }
+        std::vector<double> values;
+        for (std::size_t i = 1; i <= count; ++i) {
+            const std::optional<double> value = number(words[i]);
+            if (!value) {
+                fail(std::string(usage) + "; '" + std::string(words[i]) + "' is not a number");
+                return std::nullopt;
+            }
+            values.push_back(*value);
+        }
+        return values;
+    }
+
+    void fail(std::string message) { m_result.errors.push_back({m_line, std::move(message)}); }
+
+    ParseResult& m_result;
+    std::size_t m_line = 0;
+    std::size_t m_startLine = 0;
+    double m_lastTime = 0.0;
+};
+
+}  // namespace
+
+ParseResult parseScript(std::string_view text) {
+    ParseResult result;
+    LineParser parser(result);
+    std::size_t line = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t end = text.find('\n', pos);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        parser.parse(++line, text.substr(pos, stop - pos));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        pos = end + 1;
+    }
+    return result;
+}
+
+const char* hostAnswerName(HostAnswer answer) {
+    for (const auto& [name, value] : kHostAnswers) {
+        if (value == answer) {
+            return name;
+        }
+    }
+    return "?";
+}
+
+}  // namespace winter::runner

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace winter::runner {
+
+// A script of timed events for the headless runner. Line by line:
+//   clock 2016-01-01T00:00:00Z      the virtual start date (also "YYYY-MM-DD", offsets "+HH:MM")
+//   seed-second 1450000000          the same as whole seconds since the epoch: what a random
+//                                   draw made at the start is seeded with
+//   at T ACTION                     T seconds of virtual time after the start, in order
+// Actions:
+//   tap X Y                         design coordinates, origin bottom left
+//   drag X1 Y1 X2 Y2 SECONDS
+//   back                            the system Back key
+//   background | foreground         the application leaves or re-enters the screen
+//   host movie-end | close-app | cancel-close | playback-finished | recording-finished
+//   network on | off                what the host's network check answers from then on
+//   shot NAME.png                   the frame as a PNG in the output directory
+// '#' starts a comment; blank lines are skipped.
+struct Tap {
+    engine::Vec2 point;
+};
+struct Drag {
+    engine::Vec2 from;
+    engine::Vec2 to;
+    double seconds = 0.0;
+};
+struct Back {};
+struct Background {};
+struct Foreground {};
+enum class HostAnswer { MovieEnd, CloseApp, CancelClose, PlaybackFinished, RecordingFinished };
+struct Host {
+    HostAnswer answer = HostAnswer::MovieEnd;
+};
+struct Network {
+    bool online = false;
+};
+struct Shot {
+    std::string fileName;
+};
+using Action = std::variant<Tap, Drag, Back, Background, Foreground, Host, Network, Shot>;
+
+struct TimedEvent {
+    double at = 0.0;
+    Action action;
+    std::size_t line = 0;
+};
+
+struct Script {
+    std::optional<double> startEpochSeconds;  // none: the runner's default date
+    std::vector<TimedEvent> events;           // by time, in the order written among equal times
+};
+
+struct ScriptError {
+    std::size_t line = 0;
+    std::string message;
+};
+
+struct ParseResult {
+    Script script;
+    std::vector<ScriptError> errors;  // every bad line, in order; the script is not run if any
+};
+
+[[nodiscard]] ParseResult parseScript(std::string_view text);
+
+// The name of a host answer as written in a script.
+[[nodiscard]] const char* hostAnswerName(HostAnswer answer);
+
+}  // namespace winter::runner

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Classes/AppDelegate.h"
+#include "engine/backend/headless/HeadlessHarness.h"
+#include "engine/backend/sdl/SdlApp.h"
+#include "tools/runner/RunnerScript.h"
+
+namespace winter::runner {
+
+// Runs the game headless on virtual time: the recording host and audio of the headless harness
+// underneath, SDL's offscreen driver drawing every frame so that screenshots are real pictures.
+// The host answers nothing by itself except the network check (offline until a script says
+// otherwise): the intro, the quit question, playback and recording wait for the script.
+// One runner per process at a time, on the thread that created it.
+class ScriptRunner final {
+  public:
+    struct Options {
+        std::filesystem::path assetRoot;
+        std::filesystem::path outputDirectory;  // screenshots go here
+    };
+
+    struct Report {
+        std::size_t eventsRun = 0;
+        std::size_t shotsWritten = 0;
+        bool gameEnded = false;           // the game quit before the script was over
+        std::vector<ScriptError> faults;  // events that could not be carried out
+    };
+
+    // Throws std::runtime_error when the offscreen platform cannot start.
+    explicit ScriptRunner(const Options& options);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Launches the game at the script's start date and plays its events.
+    Report run(const Script& script);
+
+    void writeTrace(std::ostream& out) const { m_harness.writeTrace(out); }
+
+  private:
+    void perform(const TimedEvent& event, Report& report);
+    void answer(HostAnswer answer);
+    void advanceTo(double seconds);
+    [[nodiscard]] bool gameEnded() const;
+
+    Options m_options;
+    // Declared before the platform: the platform must go first, while the harness's services stand.
+    engine::HeadlessHarness m_harness;
+    engine::HostMethod m_networkCheck;
+    engine::SdlApp m_platform;
+    AppDelegate m_delegate;
+};
+
+}  // namespace winter::runner

@@ -1,0 +1,138 @@
+// winter-runner: plays the game headless from a script of timed events and writes what happened
+// as a JSON-lines trace, with screenshots where the script asks for them.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "tools/runner/RunnerScript.h"
+#include "tools/runner/ScriptRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace winter::runner;
+
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+
+constexpr const char* kUsage =
+    "usage: winter-runner --assets DIR [--out DIR] [--trace FILE] SCRIPT\n"
+    "  --assets DIR   the asset tree the game reads\n"
+    "  --out DIR      where screenshots go (default: the working directory)\n"
+    "  --trace FILE   the JSON-lines trace (default: trace.jsonl in the --out directory)\n";
+
+struct CommandLine {
+    fs::path assets;
+    fs::path out = ".";
+    std::optional<fs::path> trace;
+    fs::path script;
+};
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    bool haveAssets = false;
+    bool haveScript = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--assets" && hasValue) {
+            line.assets = argv[++i];
+            haveAssets = true;
+        } else if (arg == "--out" && hasValue) {
+            line.out = argv[++i];
+        } else if (arg == "--trace" && hasValue) {
+            line.trace = fs::path(argv[++i]);
+        } else if (!arg.starts_with("--") && !haveScript) {
+            line.script = arg;
+            haveScript = true;
+        } else {
+            std::cerr << "winter-runner: unexpected argument '" << arg << "'\n";
+            return std::nullopt;
+        }
+    }
+    if (!haveAssets || !haveScript) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int runScript(const CommandLine& line, const Script& script) {
+    std::error_code error;
+    fs::create_directories(line.out, error);
+    if (error) {
+        std::cerr << "winter-runner: cannot create " << line.out << ": " << error.message() << '\n';
+        return kFailed;
+    }
+    if (!fs::is_directory(line.assets)) {
+        std::cerr << "winter-runner: no asset tree at " << line.assets << '\n';
+        return kFailed;
+    }
+    const fs::path tracePath = line.trace.value_or(line.out / "trace.jsonl");
+    std::ofstream trace(tracePath, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+        std::cerr << "winter-runner: cannot write " << tracePath << '\n';
+        return kFailed;
+    }
+
+    ScriptRunner runner({line.assets, line.out});
+    const ScriptRunner::Report report = runner.run(script);
+    runner.writeTrace(trace);
+    trace.flush();
+    if (!trace) {
+        std::cerr << "winter-runner: writing " << tracePath << " failed\n";
+        return kFailed;
+    }
+    for (const ScriptError& fault : report.faults) {
+        std::cerr << line.script.string() << ':' << fault.line << ": " << fault.message << '\n';
+    }
+    std::cerr << "winter-runner: " << report.eventsRun << " of " << script.events.size() << " events run, "
+              << report.shotsWritten << " screenshots, trace in " << tracePath.string() << '\n';
+    if (report.gameEnded && report.eventsRun < script.events.size()) {
+        std::cerr << "winter-runner: the game ended before the script did\n";
+    }
+    return report.faults.empty() ? 0 : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<CommandLine> line = parseCommandLine(argc, argv);
+    if (!line) {
+        std::cerr << kUsage;
+        return kBadInput;
+    }
+    const std::optional<std::string> text = readFile(line->script);
+    if (!text) {
+        std::cerr << "winter-runner: cannot read " << line->script << '\n';
+        return kBadInput;
+    }
+    const ParseResult parsed = parseScript(*text);
+    for (const ScriptError& error : parsed.errors) {
+        std::cerr << line->script.string() << ':' << error.line << ": " << error.message << '\n';
+    }
+    if (!parsed.errors.empty()) {
+        return kBadInput;
+    }
+    try {
+        return runScript(*line, parsed.script);
+    } catch (const std::exception& error) {
+        std::cerr << "winter-runner: " << error.what() << '\n';
+        return kFailed;
+    }
+}
