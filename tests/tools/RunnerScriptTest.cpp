@@ -1,0 +1,128 @@
+#include "tools/runner/RunnerScript.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <variant>
+
+namespace winter::runner {
+namespace {
+
+TEST(RunnerScriptTest, ReadsEveryActionWithItsTimeAndLine) {
+    const ParseResult parsed = parseScript(
+        "# a comment line\n"
+        "clock 2016-12-24T10:00:00Z\n"
+        "\n"
+        "at 0 host movie-end   # trailing comment\n"
+        "at 1.5 tap 640 384\n"
+        "at 2.0 drag 100 100 300 300 0.5\n"
+        "at 3 back\n"
+        "at 3 background\n"
+        "at 3 foreground\n"
+        "at 4 host playback-finished\n"
+        "at 4 network on\n"
+        "\tat 5 shot menu-1_a.png\r\n");
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front().message;
+    const Script& script = parsed.script;
+    EXPECT_EQ(script.startEpochSeconds, 1482573600.0);
+    ASSERT_EQ(script.events.size(), 9u);
+
+    EXPECT_EQ(std::get<Host>(script.events[0].action).answer, HostAnswer::MovieEnd);
+    EXPECT_EQ(script.events[0].line, 4u);
+    const auto& tap = std::get<Tap>(script.events[1].action);
+    EXPECT_EQ(script.events[1].at, 1.5);
+    EXPECT_EQ(tap.point.x, 640.0f);
+    EXPECT_EQ(tap.point.y, 384.0f);
+    const auto& drag = std::get<Drag>(script.events[2].action);
+    EXPECT_EQ(drag.from.x, 100.0f);
+    EXPECT_EQ(drag.to.y, 300.0f);
+    EXPECT_EQ(drag.seconds, 0.5);
+    EXPECT_TRUE(std::holds_alternative<Back>(script.events[3].action));
+    EXPECT_TRUE(std::holds_alternative<Background>(script.events[4].action));
+    EXPECT_TRUE(std::holds_alternative<Foreground>(script.events[5].action));
+    EXPECT_EQ(std::get<Host>(script.events[6].action).answer, HostAnswer::PlaybackFinished);
+    EXPECT_TRUE(std::get<Network>(script.events[7].action).online);
+    EXPECT_EQ(std::get<Shot>(script.events[8].action).fileName, "menu-1_a.png");
+    EXPECT_EQ(script.events[8].line, 12u);
+}
+
+TEST(RunnerScriptTest, SeedSecondSetsTheStartInWholeSeconds) {
+    const ParseResult parsed = parseScript("seed-second 1450000000\nat 1 back\n");
+    ASSERT_TRUE(parsed.errors.empty());
+    EXPECT_EQ(parsed.script.startEpochSeconds, 1450000000.0);
+}
+
+TEST(RunnerScriptTest, WithoutAStartTheRunnerKeepsItsDefault) {
+    const ParseResult parsed = parseScript("at 1 back");
+    ASSERT_TRUE(parsed.errors.empty());
+    EXPECT_FALSE(parsed.script.startEpochSeconds.has_value());
+    EXPECT_EQ(parsed.script.events.size(), 1u);
+}
+
+TEST(RunnerScriptTest, EveryHostAnswerHasItsName) {
+    for (const HostAnswer answer : {HostAnswer::MovieEnd, HostAnswer::CloseApp, HostAnswer::CancelClose,
+                                    HostAnswer::PlaybackFinished, HostAnswer::RecordingFinished}) {
+        const ParseResult parsed = parseScript(std::string("at 1 host ") + hostAnswerName(answer));
+        ASSERT_TRUE(parsed.errors.empty()) << hostAnswerName(answer);
+        EXPECT_EQ(std::get<Host>(parsed.script.events.at(0).action).answer, answer);
+    }
+}
+
+struct BadScript {
+    const char* text;
+    std::size_t line;
+    const char* message;  // a part of the message
+};
+
+void PrintTo(const BadScript& script, std::ostream* out) {
+    *out << '"' << script.text << '"';
+}
+
+class RunnerScriptBadLineTest : public testing::TestWithParam<BadScript> {};
+
+TEST_P(RunnerScriptBadLineTest, IsReportedWithItsLineNumber) {
+    const ParseResult parsed = parseScript(GetParam().text);
+    ASSERT_EQ(parsed.errors.size(), 1u) << GetParam().text;
+    EXPECT_EQ(parsed.errors[0].line, GetParam().line);
+    EXPECT_NE(parsed.errors[0].message.find(GetParam().message), std::string::npos)
+        << parsed.errors[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RunnerScriptBadLineTest,
+    testing::Values(BadScript{"frobnicate 1", 1, "unknown command 'frobnicate'"},
+                    BadScript{"# start\nat 1 jump\n", 2, "unknown action 'jump'"},
+                    BadScript{"at soon tap 1 2", 1, "the time 'soon'"},
+                    BadScript{"at nan back", 1, "the time 'nan'"},
+                    BadScript{"at -1 back", 1, "the time '-1'"},
+                    BadScript{"at 1e9 back", 1, "the time '1e9'"},
+                    BadScript{"at 1", 1, "a time and an action"}, BadScript{"at 2 tap 1", 1, "tap wants X Y"},
+                    BadScript{"at 2 tap 1 two", 1, "'two' is not a number"},
+                    BadScript{"at 2 tap 1 inf", 1, "'inf' is not a number"},
+                    BadScript{"at 1 drag 0 0 1 1 0", 1, "positive number of seconds"},
+                    BadScript{"at 1 back now", 1, "back takes no arguments"},
+                    BadScript{"at 1 host explode", 1, "host wants one of movie-end"},
+                    BadScript{"at 1 network maybe", 1, "network wants on or off"},
+                    BadScript{"at 1 shot ../escape.png", 1, "shot wants one file name"},
+                    BadScript{"at 1 shot /tmp/menu.png", 1, "shot wants one file name"},
+                    BadScript{"at 1 shot .png", 1, "shot wants one file name"},
+                    BadScript{"at 1 shot menu.jpg", 1, "shot wants one file name"},
+                    BadScript{"at 1 shot a.png b.png", 1, "shot wants one file name"},
+                    BadScript{"at 2 back\nat 1 back\n", 2, "earlier than the event before it"},
+                    BadScript{"clock yesterday", 1, "clock wants a date"},
+                    BadScript{"clock 2016-01-01 12:00", 1, "clock wants one value"},
+                    BadScript{"seed-second -5", 1, "seed-second wants whole seconds"},
+                    BadScript{"seed-second 1.5", 1, "seed-second wants whole seconds"},
+                    BadScript{"at 1 back\nclock 2016-01-01\n", 2, "before the first timed event"},
+                    BadScript{"clock 2016-01-01\nseed-second 1450000000\n", 2, "already set on line 1"}));
+
+TEST(RunnerScriptTest, ReportsEveryBadLineNotJustTheFirst) {
+    const ParseResult parsed = parseScript("at 1 back\nat 2 jump\nat 3 back\nat 4 tap\n");
+    ASSERT_EQ(parsed.errors.size(), 2u);
+    EXPECT_EQ(parsed.errors[0].line, 2u);
+    EXPECT_EQ(parsed.errors[1].line, 4u);
+}
+
+}  // namespace
+}  // namespace winter::runner

@@ -1,0 +1,179 @@
+// The runner as a user runs it: the executable on a script file, its exit status, its messages,
+// the trace it writes and the screenshot.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string messages;  // standard error
+};
+
+class RunnerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "winter-runner-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_directory = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_directory, ignored);
+    }
+
+    Outcome run(const std::string& script) {
+        const fs::path scriptFile = m_directory / "script.txt";
+        std::ofstream(scriptFile) << script;
+        const fs::path messages = m_directory / "messages.txt";
+        const std::string command = "'" WINTER_RUNNER "' --assets '" WINTER_ASSET_DIR "' --out '" +
+                                    out().string() + "' '" + scriptFile.string() + "' 2>'" +
+                                    messages.string() + "' >/dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(messages)};
+    }
+
+    [[nodiscard]] fs::path out() const { return m_directory / "out"; }
+
+    [[nodiscard]] std::vector<std::string> traceLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(out() / "trace.jsonl"));
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    static std::string readFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+  private:
+    fs::path m_directory;
+};
+
+constexpr const char* kActivity = R"("class":"com/zelkoria/english/winter/QuobiGameActivity")";
+
+// The menu waits for the intro; Back asks the host, which says stay; an item is chosen; a shot; the
+// host is told to quit.
+constexpr const char* kShortScript = R"(# the main menu's first seconds
+clock 2016-01-01T00:00:00Z
+at 1 host movie-end
+at 2 back
+at 2.5 host cancel-close
+at 10 tap 288 100
+at 10.5 shot menu.png
+at 11 host close-app
+)";
+
+std::size_t indexOf(const std::vector<std::string>& lines, const std::string& line) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == line) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "missing trace line " << line;
+    return lines.size();
+}
+
+TEST_F(RunnerTest, ShortScriptGivesTheExpectedTraceLinesInOrder) {
+    const Outcome outcome = run(kShortScript);
+    ASSERT_EQ(outcome.status, 0) << outcome.messages;
+
+    const std::vector<std::string> lines = traceLines();
+    const std::vector<std::string> expected = {
+        R"({"t":0.0,"type":"host",)" + std::string(kActivity) +
+            R"(,"method":"sendMSG_UmengAnalytics","signature":"(Ljava/lang/String;I)V","args":["ZWMainScene",1]})",
+        R"({"t":0.0,"type":"analytics","name":"ZWMainScene","kind":1})",
+        R"({"t":0.0,"type":"host",)" + std::string(kActivity) +
+            R"(,"method":"sendMSG_PlayVedio","signature":"()V","args":[]})",
+        R"({"t":1.0,"type":"log","text":"########ANDROIDPlayMovie  removeMoviePlayer"})",
+        R"({"t":1.017,"type":"scene","layer":"ZWMainScene"})",
+        R"({"t":2.0,"type":"host",)" + std::string(kActivity) +
+            R"(,"method":"sendMSG_ColoseAPPDialog","signature":"()V","args":[]})",
+        R"({"t":10.017,"type":"log","text":"menubutton 1"})",
+        R"({"t":10.017,"type":"audio","op":"playEffect","file":"PublicAudio/pubclick.mp3","loop":false})",
+        R"({"t":10.017,"type":"analytics","name":"unit_ClickFlashCard","kind":0})",
+        R"({"t":11.017,"type":"scene","layer":null})",
+    };
+    std::size_t previous = 0;
+    for (const std::string& line : expected) {
+        const std::size_t at = indexOf(lines, line);
+        EXPECT_GE(at, previous) << line << " is out of order";
+        previous = at;
+    }
+    // No scene runs before the intro's end.
+    EXPECT_LT(indexOf(lines, expected[3]), indexOf(lines, expected[4]));
+    for (std::size_t i = 0; i < indexOf(lines, expected[4]); ++i) {
+        EXPECT_EQ(lines[i].find(R"("type":"scene")"), std::string::npos) << lines[i];
+    }
+}
+
+TEST_F(RunnerTest, EveryTraceLineIsAJsonObjectWithTimeAndType) {
+    ASSERT_EQ(run(kShortScript).status, 0);
+    const std::vector<std::string> lines = traceLines();
+    ASSERT_FALSE(lines.empty());
+    double lastTime = 0.0;
+    for (const std::string& line : lines) {
+        rapidjson::Document event;
+        event.Parse(line.c_str(), line.size());
+        ASSERT_FALSE(event.HasParseError()) << line;
+        ASSERT_TRUE(event.IsObject() && event.HasMember("t") && event["t"].IsNumber()) << line;
+        ASSERT_TRUE(event.HasMember("type") && event["type"].IsString()) << line;
+        EXPECT_GE(event["t"].GetDouble(), lastTime) << line;
+        lastTime = event["t"].GetDouble();
+    }
+}
+
+TEST_F(RunnerTest, ShotIsAPngOfTheDesignSize) {
+    ASSERT_EQ(run(kShortScript).status, 0);
+    const std::string png = readFile(out() / "menu.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    const auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 1280u);
+    EXPECT_EQ(be32(20), 768u);
+}
+
+TEST_F(RunnerTest, BadScriptLineIsReportedWithItsNumberAndNothingRuns) {
+    const Outcome outcome = run("clock 2016-01-01T00:00:00Z\nat 1 host movie-end\n\nat 3 tap 640\n");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.messages.find("script.txt:4: tap wants X Y"), std::string::npos) << outcome.messages;
+    EXPECT_FALSE(fs::exists(out() / "trace.jsonl"));
+}
+
+TEST_F(RunnerTest, EventsAfterTheGameQuitAreNotRun) {
+    const Outcome outcome = run("at 1 host movie-end\nat 2 host close-app\nat 3 shot late.png\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.messages;
+    EXPECT_NE(outcome.messages.find("2 of 3 events run"), std::string::npos) << outcome.messages;
+    EXPECT_NE(outcome.messages.find("the game ended before the script did"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out() / "late.png"));
+}
+
+TEST_F(RunnerTest, ShotBeforeAnyFrameFailsWithItsLine) {
+    const Outcome outcome = run("at 0 shot first.png\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.messages.find("script.txt:1: no frame has been drawn yet"), std::string::npos)
+        << outcome.messages;
+}
+
+}  // namespace
