@@ -27,14 +27,14 @@ void callJavaStaticVoidMathod(const char* method) {
         return;
     }
     info.env->CallStaticVoidMethod(info.classID, info.methodID);
-    clearHostException(info.env, method);
+    engine::JniHelper::clearCallException(info.env, method);
 }
 
 void callJavaStaticIntegerMathod(const char* method, int value) {
     engine::JniMethodInfo info;
     if (lookUp(info, method, "(I)V")) {
         info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jint>(value));
-        clearHostException(info.env, method);
+        engine::JniHelper::clearCallException(info.env, method);
     } else {
         engine::log("%s", kNotRun);
     }
@@ -49,11 +49,11 @@ void callJavaStaticStringMathod(const char* method, const char* text) {
     }
     jstring argument = info.env->NewStringUTF(text);
     if (!argument) {
-        clearHostException(info.env, method);  // out of memory in the VM
+        engine::JniHelper::clearCallException(info.env, method);  // out of memory in the VM
         return;
     }
     info.env->CallStaticVoidMethod(info.classID, info.methodID, argument);
-    clearHostException(info.env, method);
+    engine::JniHelper::clearCallException(info.env, method);
     info.env->DeleteLocalRef(argument);
 }
 
@@ -64,16 +64,7 @@ bool callJavaStaticGetbool(const char* method) {
         return false;
     }
     const bool answer = info.env->CallStaticBooleanMethod(info.classID, info.methodID) == JNI_TRUE;
-    return !clearHostException(info.env, method) && answer;
-}
-
-bool clearHostException(JNIEnv* env, const char* method) {
-    if (!env->ExceptionCheck()) {
-        return false;
-    }
-    env->ExceptionClear();
-    engine::log("jni: %s threw; the game carries on", method);
-    return true;
+    return !engine::JniHelper::clearCallException(info.env, method) && answer;
 }
 
 }  // namespace JNItools

@@ -15,8 +15,4 @@ void callJavaStaticStringMathod(const char* method, const char* text);
 // false when the method does not exist.
 bool callJavaStaticGetbool(const char* method);
 
-// A host method that threw leaves its exception pending, and any further JNI call on the thread
-// would be undefined: logs it naming `method` and clears it. True when there was one.
-bool clearHostException(JNIEnv* env, const char* method);
-
 }  // namespace JNItools

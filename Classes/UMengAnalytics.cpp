@@ -15,10 +15,10 @@ void sendUmengMsg(const std::string& name, UMengEventType kind) {
     }
     jstring javaName = info.env->NewStringUTF(name.c_str());
     if (!javaName) {
-        JNItools::clearHostException(info.env, kMethod);  // out of memory in the VM
+        engine::JniHelper::clearCallException(info.env, kMethod);  // out of memory in the VM
         return;
     }
     info.env->CallStaticVoidMethod(info.classID, info.methodID, javaName, static_cast<jint>(kind));
-    JNItools::clearHostException(info.env, kMethod);
+    engine::JniHelper::clearCallException(info.env, kMethod);
     info.env->DeleteLocalRef(javaName);
 }

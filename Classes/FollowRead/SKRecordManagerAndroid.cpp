@@ -59,6 +59,7 @@ void callRecorder(const char* method, const char* signature, const std::string* 
         } else {
             info.env->CallStaticVoidMethod(info.classID, info.methodID);
         }
+        engine::JniHelper::clearCallException(info.env, method);
     } else {
         engine::log("%s", kMissingMethod);
     }

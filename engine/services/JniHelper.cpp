@@ -152,4 +152,12 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, 
     return true;
 }
 
+bool JniHelper::clearCallException(JNIEnv* env, const char* methodName) {
+    if (!clearPendingException(env)) {
+        return false;
+    }
+    log("jni: %s threw; the game carries on", methodName);
+    return true;
+}
+
 }  // namespace engine

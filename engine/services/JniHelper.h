@@ -48,6 +48,10 @@ class JniHelper final {
     // decides whether a missing method is worth a line.
     static bool getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* methodName,
                                     const char* signature);
+
+    // To follow every call into Java: a Java exception left pending would make the next JNI call
+    // undefined. Clears it and logs the method's name; true when there was one.
+    static bool clearCallException(JNIEnv* env, const char* methodName);
 };
 
 }  // namespace engine
