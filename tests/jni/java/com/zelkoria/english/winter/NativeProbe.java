@@ -7,7 +7,11 @@ final class NativeProbe {
     /** Starts keeping the library's log lines; from any thread, before or after the engine starts. */
     static native void captureLog();
 
-    static native String[] logLines();
+    /** The lines kept so far, as the library wrote them. */
+    static native byte[][] logLines();
+
+    /** The class of the running scene's layer, "" while none runs. Engine thread only. */
+    static native String runningLayer();
 
     /** Makes a stand-in follow-read screen the running one. Engine thread only. */
     static native void installFollowReadScreen();
@@ -19,15 +23,17 @@ final class NativeProbe {
     static native int reportsElsewhere();
 
     // The requests below run the library's bridge code; call them on the engine thread.
-    static native void requestMoreApps();
+    static native void callVoid(String method);
 
-    static native void requestMediaImage(String path);
+    static native void callInteger(String method, int value);
 
-    static native boolean requestNetworkCheck();
+    static native void callString(String method, String text);
 
-    static native void requestAnalytics(String name, int kind);
+    static native boolean callBool(String method);
 
-    static native void requestRecording();
+    static native void sendAnalytics(String name, int kind);
 
-    static native void requestPlay(String path);
+    static native void startRecording();
+
+    static native void playFile(String path);
 }
