@@ -1,7 +1,12 @@
 # Runs one case of JniBridgeTest under -Xcheck:jni; fails on a non-zero exit and on any warning or
 # error the JNI checker prints, since it reports many misuses without stopping the program.
+set(environment "")
+if(PRELOAD)
+  set(environment ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD}
+      ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0)
+endif()
 execute_process(
-  COMMAND ${JAVA} -Xcheck:jni -Djava.awt.headless=true -Dwinter.host.record=true -cp ${CLASSPATH}
+  COMMAND ${environment} ${JAVA} -Xcheck:jni -Djava.awt.headless=true -Dwinter.host.record=true -cp ${CLASSPATH}
           com.zelkoria.english.winter.JniBridgeTest ${LIBRARY} ${PROBE} ${ASSETS} ${CASE}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out

@@ -60,7 +60,7 @@ struct Script {
 };
 
 struct ScriptError {
-    std::size_t line = 0;
+    std::size_t line = 0;  // 0: not about one line
     std::string message;
 };
 

@@ -99,7 +99,12 @@ int runScript(const CommandLine& line, const Script& script) {
         return kFailed;
     }
     for (const ScriptError& fault : report.faults) {
-        std::cerr << line.script.string() << ':' << fault.line << ": " << fault.message << '\n';
+        // Faults of no particular line (the game did not launch) name the runner instead.
+        if (fault.line == 0) {
+            std::cerr << "winter-runner: " << fault.message << '\n';
+        } else {
+            std::cerr << line.script.string() << ':' << fault.line << ": " << fault.message << '\n';
+        }
     }
     std::cerr << "winter-runner: " << report.eventsRun << " of " << script.events.size() << " events run, "
               << report.shotsWritten << " screenshots, trace in " << tracePath.string() << '\n';

@@ -49,7 +49,7 @@ final class JniBridgeTest {
             switch (args[3]) {
                 case "requests" -> requests(writable);
                 case "missing" -> missingMethods();
-                case "stripped" -> missingAnalytics();
+                case "failing-host" -> failingHost();
                 case "entry-points" -> entryPoints();
                 case "threads" -> callbacksFromOtherThreads();
                 default -> throw new IllegalArgumentException("unknown case " + args[3]);
@@ -127,14 +127,21 @@ final class JniBridgeTest {
         gameCarriesOn();
     }
 
-    // Run with a host activity that has no analytics request ahead of the desktop host's.
-    private static void missingAnalytics() throws Exception {
-        final int before = logLines().size();
+    // Run with the failing host activity ahead of the desktop host's.
+    private static void failingHost() throws Exception {
         onEngine(() -> NativeProbe.sendAnalytics("unit_ClickFlashCard", 0));
         check(HostCallLog.snapshot().stream().noneMatch(call -> call.method().equals("sendMSG_UmengAnalytics")),
             "no analytics record reaches the host, not even the page start");
-        check(countFrom(before, "jni:") == 0 && countFrom(0, "jni:") == 0, "a missing analytics method logs nothing");
+        check(countFrom(0, "jni:") == 0, "a missing analytics method logs nothing");
         expectCall("sendMSG_PlayVedio", List.of());
+
+        // Requests that throw: the exception stays in Java, the JNI checker sees no call made with it
+        // pending, and the boolean one answers false.
+        onEngine(() -> NativeProbe.callVoid("sendMSG_MoreAPPClick"));
+        check(countFrom(0, "jni: sendMSG_MoreAPPClick threw an exception; cleared") == 1,
+            "a request that throws is logged");
+        check(!onEngine(() -> NativeProbe.callBool("isNetWorkOk")), "a network check that throws answers false");
+        check(countFrom(0, "jni: isNetWorkOk threw an exception; cleared") == 1, "and is logged");
         gameCarriesOn();
     }
 
