@@ -1,5 +1,7 @@
 #include "tools/runner/ScriptRunner.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <thread>
 #include <type_traits>
@@ -33,6 +35,11 @@ engine::HostMethod registerHost(engine::HeadlessHarness& harness) {
 }
 
 engine::SdlApp::Options offscreen() {
+    // Nothing is heard and nothing is shown: SDL needs no sound device, and its offscreen window
+    // is plain memory rather than a GL surface (loading the system's GL drivers only to unload
+    // them again costs time and leaves their allocations behind).
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     engine::SdlApp::Options options;
     options.offscreen = true;
     // The harness's recording audio backend stays in place: audio calls belong in the trace.
