@@ -9,6 +9,7 @@
 #include "Classes/ANDROIDPlayMovie.h"
 #include "Classes/AndroidToolsForNative.h"
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
+#include "Classes/ZWHttpSingleton.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/services/JniHelper.h"
@@ -31,7 +32,7 @@ engine::HostMethod registerHost(engine::HeadlessHarness& harness) {
     harness.addHostMethod(kActivity, "sendMSG_UpdateMediaImages", kText);
     harness.addHostMethod(kRecorder, "startRecord", kVoid);
     harness.addHostMethod(kRecorder, "play", kText);
-    return harness.addHostMethod(kActivity, "isNetWorkOk", "()Z").returns(false);
+    return harness.addHostMethod(kActivity, "isNetWorkOk", "()Z");
 }
 
 engine::SdlApp::Options offscreen() {
@@ -67,6 +68,8 @@ void reportFromHostThread(void (*native)(JNIEnv*, jclass)) {
 ScriptRunner::ScriptRunner(const Options& options)
     : m_options(options), m_networkCheck(registerHost(m_harness)), m_platform(offscreen()) {
     m_harness.setAssetRoot(asDirectory(options.assetRoot));
+    ZWHttpSingleton::setCatalogueServer(options.catalogueServer);
+    m_networkCheck.returns(!options.catalogueServer.empty());
 }
 
 ScriptRunner::~ScriptRunner() {

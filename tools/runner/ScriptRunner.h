@@ -15,14 +15,16 @@ namespace winter::runner {
 
 // Runs the game headless on virtual time: the recording host and audio of the headless harness
 // underneath, SDL's offscreen driver drawing every frame so that screenshots are real pictures.
-// The host answers nothing by itself except the network check (offline until a script says
-// otherwise): the intro, the quit question, playback and recording wait for the script.
+// The host answers nothing by itself except the network check (online when a catalogue server is
+// given, offline otherwise, until the script says otherwise): the intro, the quit question,
+// playback and recording wait for the script.
 // One runner per process at a time, on the thread that created it.
 class ScriptRunner final {
   public:
     struct Options {
         std::filesystem::path assetRoot;
         std::filesystem::path outputDirectory;  // screenshots go here
+        std::string catalogueServer;            // empty: none, the more-apps board keeps its default
     };
 
     struct Report {

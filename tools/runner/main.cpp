@@ -22,15 +22,17 @@ constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
 
 constexpr const char* kUsage =
-    "usage: winter-runner --assets DIR [--out DIR] [--trace FILE] SCRIPT\n"
-    "  --assets DIR   the asset tree the game reads\n"
-    "  --out DIR      where screenshots go (default: the working directory)\n"
-    "  --trace FILE   the JSON-lines trace (default: trace.jsonl in the --out directory)\n";
+    "usage: winter-runner --assets DIR [--out DIR] [--trace FILE] [--catalogue URL] SCRIPT\n"
+    "  --assets DIR     the asset tree the game reads\n"
+    "  --out DIR        where screenshots go (default: the working directory)\n"
+    "  --trace FILE     the JSON-lines trace (default: trace.jsonl in the --out directory)\n"
+    "  --catalogue URL  the app-catalogue server of the more-apps board; the network is then on\n";
 
 struct CommandLine {
     fs::path assets;
     fs::path out = ".";
     std::optional<fs::path> trace;
+    std::string catalogue;
     fs::path script;
 };
 
@@ -46,6 +48,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
             haveAssets = true;
         } else if (arg == "--out" && hasValue) {
             line.out = argv[++i];
+        } else if (arg == "--catalogue" && hasValue) {
+            line.catalogue = argv[++i];
         } else if (arg == "--trace" && hasValue) {
             line.trace = fs::path(argv[++i]);
         } else if (!arg.starts_with("--") && !haveScript) {
@@ -90,7 +94,7 @@ int runScript(const CommandLine& line, const Script& script) {
         return kFailed;
     }
 
-    ScriptRunner runner({line.assets, line.out});
+    ScriptRunner runner({line.assets, line.out, line.catalogue});
     const ScriptRunner::Report report = runner.run(script);
     runner.writeTrace(trace);
     trace.flush();
