@@ -154,6 +154,29 @@ TEST_F(RunnerTest, ShotIsAPngOfTheDesignSize) {
     EXPECT_EQ(be32(20), 768u);
 }
 
+// The recorder's reports come from a thread of the runner's own; their lines still carry the time
+// of the frame they arrived in.
+TEST_F(RunnerTest, LifecycleAndRecorderReportsReachTheGameAtTheirTimes) {
+    const Outcome outcome =
+        run("at 1 host movie-end\nat 2 background\nat 3 foreground\n"
+            "at 4 host playback-finished\nat 4.5 host recording-finished\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.messages;
+    const std::vector<std::string> lines = traceLines();
+    std::size_t previous = 0;
+    for (const std::string line : {
+             R"({"t":2.0,"type":"log","text":"AppDelegate: applicationDidEnterBackground"})",
+             R"({"t":2.0,"type":"audio","op":"pauseBackgroundMusic","file":"","loop":false})",
+             R"({"t":3.0,"type":"log","text":"AppDelegate: applicationWillEnterForeground"})",
+             R"({"t":3.0,"type":"audio","op":"resumeBackgroundMusic","file":"","loop":false})",
+             R"({"t":4.0,"type":"log","text":"播放结束！！！～～～@@～～～～"})",
+             R"({"t":4.5,"type":"log","text":"录音结束！！！～～～@@～～～～"})",
+         }) {
+        const std::size_t at = indexOf(lines, line);
+        EXPECT_GE(at, previous) << line << " is out of order";
+        previous = at;
+    }
+}
+
 TEST_F(RunnerTest, BadScriptLineIsReportedWithItsNumberAndNothingRuns) {
     const Outcome outcome = run("clock 2016-01-01T00:00:00Z\nat 1 host movie-end\n\nat 3 tap 640\n");
     EXPECT_EQ(outcome.status, 2);
