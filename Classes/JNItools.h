@@ -1,7 +1,5 @@
 #pragma once
 
-#include <jni.h>
-
 namespace JNItools {
 
 // The host activity every request of the game goes to.

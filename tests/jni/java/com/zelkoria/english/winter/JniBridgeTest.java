@@ -138,10 +138,10 @@ final class JniBridgeTest {
         // Requests that throw: the exception stays in Java, the JNI checker sees no call made with it
         // pending, and the boolean one answers false.
         onEngine(() -> NativeProbe.callVoid("sendMSG_MoreAPPClick"));
-        check(countFrom(0, "jni: sendMSG_MoreAPPClick threw an exception; cleared") == 1,
+        check(countFrom(0, "jni: sendMSG_MoreAPPClick threw; the game carries on") == 1,
             "a request that throws is logged");
         check(!onEngine(() -> NativeProbe.callBool("isNetWorkOk")), "a network check that throws answers false");
-        check(countFrom(0, "jni: isNetWorkOk threw an exception; cleared") == 1, "and is logged");
+        check(countFrom(0, "jni: isNetWorkOk threw; the game carries on") == 1, "and is logged");
         gameCarriesOn();
     }
 
