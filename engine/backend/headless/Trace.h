@@ -26,7 +26,8 @@ namespace engine {
 //              calls without a file), "loop": boolean; volume calls add "volume": number
 //   scene      "layer": the class of the running scene's layer, without namespace (the scene's
 //              own class when it holds no layer); null once no scene runs any more
-//   log        "text": the log line exactly as written
+//   log        "text": the log line exactly as written, but for bytes outside well-formed
+//              UTF-8, each of which reads U+FFFD
 //   file       "path": relative to the writable directory, "/"-separated; "size": bytes
 // Example:
 //   {"t":0.017,"type":"scene","layer":"ZWMainScene"}

@@ -121,6 +121,10 @@ TEST(Trace, WritesEachKindOfEventAsDocumented) {
          R"({"t":0.25,"type":"audio","op":"setBackgroundMusicVolume","file":"","loop":false,"volume":0.5})"},
         {LogEvent{3.0, "jni:此方法不存在\n"},
          "{\"t\":3.0,\"type\":\"log\",\"text\":\"jni:此方法不存在\\n\"}"},
+        {LogEvent{3.5, "cut \xE6\x89 mid-character, stray \xFF, overlong \xC0\xAF, legacy \xD6\xB4执"},
+         "{\"t\":3.5,\"type\":\"log\",\"text\":\"cut \xEF\xBF\xBD\xEF\xBF\xBD mid-character, stray "
+         "\xEF\xBF\xBD, "
+         "overlong \xEF\xBF\xBD\xEF\xBF\xBD, legacy \xD6\xB4执\"}"},
         {FileEvent{4.0, "imageCache/x.png", 1234},
          R"({"t":4.0,"type":"file","path":"imageCache/x.png","size":1234})"},
     };
