@@ -14,7 +14,9 @@ constexpr std::size_t kBatchQuads = 1024;
 
 // Where a corner of the picture (u from the left, v from the top, 0 to 1) lies in its texture
 // region. A rotated region holds the picture turned 90 degrees clockwise: its left edge on top.
-SDL_FPoint regionPoint(float u, float v, bool rotated) { return rotated ? SDL_FPoint{1.0f - v, u} : SDL_FPoint{u, v}; }
+SDL_FPoint regionPoint(float u, float v, bool rotated) {
+    return rotated ? SDL_FPoint{1.0f - v, u} : SDL_FPoint{u, v};
+}
 
 SDL_Rect pixelRect(SDL_FPoint topLeft, SDL_FPoint bottomRight) {
     const int x0 = static_cast<int>(std::lround(topLeft.x));
@@ -24,7 +26,9 @@ SDL_Rect pixelRect(SDL_FPoint topLeft, SDL_FPoint bottomRight) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-bool isEmpty(const SDL_Rect& rect) { return rect.w <= 0 || rect.h <= 0; }
+bool isEmpty(const SDL_Rect& rect) {
+    return rect.w <= 0 || rect.h <= 0;
+}
 
 }  // namespace
 
@@ -35,7 +39,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {
     SDL_UpdateTexture(m_white, nullptr, &white, 4);
 }
 
-SdlRenderer::~SdlRenderer() { SDL_DestroyTexture(m_white); }
+SdlRenderer::~SdlRenderer() {
+    SDL_DestroyTexture(m_white);
+}
 
 void SdlRenderer::startSurface(SDL_Texture* target, Size designSize) {
     int width = 0;
@@ -111,44 +117,75 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
     if (quad.opacity == 0 || (!m_surface.clips.empty() && isEmpty(m_surface.clips.back()))) {
         return;
     }
-    SDL_Texture* texture = quad.texture ? sdlTextureOf(quad.texture) : m_white;
+    const SDL_BlendMode blend = quad.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    const AffineTransform& t = quad.transform;
+    const bool upright = t.b == 0 && t.c == 0;
+    if (!quad.texture) {
+        // A coloured box stays a box under quarter turns; filling it is exact, where SDL's
+        // rectangle blit drops a stretched one-pixel texture that a clip cuts.
+        if (upright || (t.a == 0 && t.d == 0)) {
+            fillBox(blend, quad);
+        } else {
+            addTriangles(m_white, blend, quad);
+        }
+        return;
+    }
+    SDL_Texture* texture = sdlTextureOf(quad.texture);
     if (!texture) {
         return;  // made by another backend or for a renderer that is gone: nothing to show
     }
-    const SDL_BlendMode blend = quad.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    const AffineTransform& t = quad.transform;
-    if (!quad.sourceRotated && t.b == 0 && t.c == 0) {
-        copyUpright(texture, blend, quad);
+    if (quad.sourceRotated && upright) {
+        copyRotatedRegion(texture, blend, quad);
     } else {
         addTriangles(texture, blend, quad);
     }
 }
 
-void SdlRenderer::copyUpright(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad) {
-    flush();
+SDL_FRect SdlRenderer::screenBox(const TexturedQuad& quad) const {
+    // Opposite corners of the quad stay opposite under scaling, mirroring and quarter turns.
     const SDL_FPoint a = m_surface.mapping.toPixels(quad.transform.apply({0, 0}));
-    const SDL_FPoint b = m_surface.mapping.toPixels(quad.transform.apply({quad.size.width, quad.size.height}));
-    const SDL_FRect destination{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    if (destination.w == 0 || destination.h == 0) {
+    const SDL_FPoint b =
+        m_surface.mapping.toPixels(quad.transform.apply({quad.size.width, quad.size.height}));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void SdlRenderer::fillBox(SDL_BlendMode blend, const TexturedQuad& quad) {
+    flush();
+    const SDL_FRect box = screenBox(quad);
+    const SDL_Rect pixels = pixelRect({box.x, box.y}, {box.x + box.w, box.y + box.h});
+    if (isEmpty(pixels)) {
         return;
     }
-    const SDL_Rect source = quad.texture ? SDL_Rect{static_cast<int>(std::lround(quad.source.origin.x)),
-                                                    static_cast<int>(std::lround(quad.source.origin.y)),
-                                                    static_cast<int>(std::lround(quad.source.size.width)),
-                                                    static_cast<int>(std::lround(quad.source.size.height))}
-                                         : SDL_Rect{0, 0, 1, 1};
-    // A negative scale mirrors on screen as a flip does; design y grows upwards.
+    SDL_SetRenderDrawBlendMode(m_renderer, blend);
+    SDL_SetRenderDrawColor(m_renderer, quad.color.r, quad.color.g, quad.color.b, quad.opacity);
+    SDL_RenderFillRect(m_renderer, &pixels);
+    ++m_drawCalls;
+}
+
+void SdlRenderer::copyRotatedRegion(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad) {
+    // SDL's software triangles map an upright quad onto a quarter-turned region transposed, so
+    // the region is copied turned back a quarter (counter-clockwise) into the quad's box instead.
+    flush();
+    const SDL_FRect box = screenBox(quad);
+    if (box.w == 0 || box.h == 0) {
+        return;
+    }
+    const SDL_Rect source{static_cast<int>(std::lround(quad.source.origin.x)),
+                          static_cast<int>(std::lround(quad.source.origin.y)),
+                          static_cast<int>(std::lround(quad.source.size.width)),
+                          static_cast<int>(std::lround(quad.source.size.height))};
+    // Before the turn the destination has the box's sides swapped, about the same centre.
+    const SDL_FRect destination{box.x + (box.w - box.h) / 2, box.y + (box.h - box.w) / 2, box.h, box.w};
+    // A negative scale mirrors as a flip does. The region holds the picture's rows as columns,
+    // so a horizontal mirror of the picture is a vertical flip of the region and the reverse.
     const bool mirrorX = (quad.transform.a < 0) != quad.flipX;
     const bool mirrorY = (quad.transform.d < 0) != quad.flipY;
+    const int flip = (mirrorX ? SDL_FLIP_VERTICAL : 0) | (mirrorY ? SDL_FLIP_HORIZONTAL : 0);
     SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
     SDL_SetTextureAlphaMod(texture, quad.opacity);
     SDL_SetTextureBlendMode(texture, blend);
-    if (mirrorX || mirrorY) {
-        const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(m_renderer, texture, &source, &destination, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    } else {
-        SDL_RenderCopyF(m_renderer, texture, &source, &destination);
-    }
+    SDL_RenderCopyExF(m_renderer, texture, &source, &destination, -90.0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     ++m_drawCalls;
@@ -193,7 +230,8 @@ void SdlRenderer::flush() {
         return;
     }
     SDL_SetTextureBlendMode(m_batchTexture, m_batchBlend);
-    SDL_RenderGeometry(m_renderer, m_batchTexture, m_vertices.data(), static_cast<int>(m_vertices.size()), nullptr, 0);
+    SDL_RenderGeometry(m_renderer, m_batchTexture, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                       nullptr, 0);
     ++m_drawCalls;
     m_vertices.clear();
 }

@@ -10,12 +10,12 @@
 namespace engine {
 
 // Draws the node tree with an SDL renderer, mapping design space onto the drawing surface with the
-// exact-fit stretch. A quad that is turned, skewed or shows a rotated region becomes two triangles
-// with the tint and opacity as vertex colour; consecutive ones with the same texture and blending
-// go to SDL in one call. An upright quad (scaled or mirrored only) is a rectangle copy with the
-// tint and opacity as texture modulation, which the software renderer draws much faster.
+// exact-fit stretch. A textured quad becomes two triangles with the tint and opacity as vertex
+// colour; consecutive ones with the same texture and blending go to SDL in one call (the software
+// renderer blits upright ones as rectangles). Two cases leave the batch: an untextured box, which
+// is filled, and an upright quad showing a rotated region, which is a turned rectangle copy.
 class SdlRenderer final : public Renderer {
-public:
+  public:
     // `renderer` must outlive this object.
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer() override;
@@ -45,7 +45,7 @@ public:
     // SDL draw calls made in the last frame (rectangle copies and batches of triangles).
     [[nodiscard]] int drawCallsLastFrame() const { return m_lastDrawCalls; }
 
-private:
+  private:
     struct Mapping {
         float scaleX = 1.0f;
         float scaleY = 1.0f;
@@ -63,7 +63,9 @@ private:
     };
 
     void startSurface(SDL_Texture* target, Size designSize);
-    void copyUpright(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
+    [[nodiscard]] SDL_FRect screenBox(const TexturedQuad& quad) const;
+    void fillBox(SDL_BlendMode blend, const TexturedQuad& quad);
+    void copyRotatedRegion(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void addTriangles(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void flush();
     [[nodiscard]] SDL_Texture* sdlTextureOf(const Texture* texture);

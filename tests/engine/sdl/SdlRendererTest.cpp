@@ -9,7 +9,7 @@ namespace engine::test {
 namespace {
 
 class SdlRendererTest : public OffscreenTest {
-protected:
+  protected:
     // Draws the quads in one frame and returns the frame's pixels.
     RgbaImage drawFrame(std::initializer_list<TexturedQuad> quads) {
         SdlRenderer& renderer = app->renderer();
@@ -59,7 +59,8 @@ TEST_F(SdlRendererTest, RotatedScaledHalfTransparentSpriteLandsWhereItsTransform
     EXPECT_TRUE(colorNear(atDesign(frame, 300, 175), {0, 0, 128, 255}, 3));
     EXPECT_TRUE(colorNear(atDesign(frame, 290, 235), {128, 0, 0, 255}, 3));
     for (const Vec2 outside : {Vec2(330, 200), Vec2(270, 200), Vec2(300, 250), Vec2(300, 150)}) {
-        EXPECT_TRUE(colorNear(atDesign(frame, outside.x, outside.y), kBlack, 0)) << outside.x << ", " << outside.y;
+        EXPECT_TRUE(colorNear(atDesign(frame, outside.x, outside.y), kBlack, 0))
+            << outside.x << ", " << outside.y;
     }
 }
 
@@ -73,23 +74,27 @@ struct Orientation {
     Rgba topLeft, topRight, bottomLeft, bottomRight;
 };
 
-void PrintTo(const Orientation& o, std::ostream* out) { *out << o.name; }
+void PrintTo(const Orientation& o, std::ostream* out) {
+    *out << o.name;
+}
 
-class SdlRendererOrientationTest : public SdlRendererTest, public ::testing::WithParamInterface<Orientation> {};
+class SdlRendererOrientationTest : public SdlRendererTest,
+                                   public ::testing::WithParamInterface<Orientation> {};
 
 TEST_P(SdlRendererOrientationTest, PictureQuadrantsShowFlippedTurnedAndRotatedRegionsRightWayRound) {
     const Orientation& c = GetParam();
     // The picture: 40 x 20 with red, green over blue, white quadrants. Stored rotated, it is
     // turned 90 degrees clockwise into 20 x 40: its left edge along the top.
-    const RefPtr<Texture> texture =
-        c.rotatedRegion ? upload(makeSurface(20, 40, {{{0, 0, 10, 20}, kBlue},
-                                                      {{10, 0, 10, 20}, kRed},
-                                                      {{0, 20, 10, 20}, kWhite},
-                                                      {{10, 20, 10, 20}, kGreen}}))
-                        : upload(makeSurface(40, 20, {{{0, 0, 20, 10}, kRed},
-                                                      {{20, 0, 20, 10}, kGreen},
-                                                      {{0, 10, 20, 10}, kBlue},
-                                                      {{20, 10, 20, 10}, kWhite}}));
+    const RefPtr<Texture> texture = c.rotatedRegion ? upload(makeSurface(20, 40,
+                                                                         {{{0, 0, 10, 20}, kBlue},
+                                                                          {{10, 0, 10, 20}, kRed},
+                                                                          {{0, 20, 10, 20}, kWhite},
+                                                                          {{10, 20, 10, 20}, kGreen}}))
+                                                    : upload(makeSurface(40, 20,
+                                                                         {{{0, 0, 20, 10}, kRed},
+                                                                          {{20, 0, 20, 10}, kGreen},
+                                                                          {{0, 10, 20, 10}, kBlue},
+                                                                          {{20, 10, 20, 10}, kWhite}}));
     TexturedQuad quad;
     quad.texture = texture.get();
     quad.source = c.rotatedRegion ? Rect(0, 0, 20, 40) : Rect(0, 0, 40, 20);
@@ -97,7 +102,8 @@ TEST_P(SdlRendererOrientationTest, PictureQuadrantsShowFlippedTurnedAndRotatedRe
     quad.size = {40, 20};
     // Scaled 4: 160 x 80 at (200, 200), or turned: 80 x 160 at (240, 160). x' = a x + c y + tx,
     // y' = b x + d y + ty, with y upwards.
-    quad.transform = c.quarterTurn ? AffineTransform{0, -4, 4, 0, 240, 320} : AffineTransform{4, 0, 0, 4, 200, 200};
+    quad.transform =
+        c.quarterTurn ? AffineTransform{0, -4, 4, 0, 240, 320} : AffineTransform{4, 0, 0, 4, 200, 200};
     quad.flipX = c.flipX;
     quad.flipY = c.flipY;
 
@@ -116,17 +122,19 @@ TEST_P(SdlRendererOrientationTest, PictureQuadrantsShowFlippedTurnedAndRotatedRe
 // A clockwise quarter turn moves the picture's top-left quadrant to the top right, and so on.
 INSTANTIATE_TEST_SUITE_P(
     Orientations, SdlRendererOrientationTest,
-    ::testing::Values(Orientation{"upright", false, false, false, false, kRed, kGreen, kBlue, kWhite},
-                      Orientation{"flipX", true, false, false, false, kGreen, kRed, kWhite, kBlue},
-                      Orientation{"flipY", false, true, false, false, kBlue, kWhite, kRed, kGreen},
-                      Orientation{"flipBoth", true, true, false, false, kWhite, kBlue, kGreen, kRed},
-                      Orientation{"rotatedRegion", false, false, true, false, kRed, kGreen, kBlue, kWhite},
-                      Orientation{"rotatedRegionFlipX", true, false, true, false, kGreen, kRed, kWhite, kBlue},
-                      Orientation{"rotatedRegionFlipY", false, true, true, false, kBlue, kWhite, kRed, kGreen},
-                      Orientation{"quarterTurn", false, false, false, true, kBlue, kRed, kWhite, kGreen},
-                      Orientation{"quarterTurnFlipX", true, false, false, true, kWhite, kGreen, kBlue, kRed},
-                      Orientation{"rotatedRegionQuarterTurn", false, false, true, true, kBlue, kRed, kWhite, kGreen},
-                      Orientation{"rotatedRegionQuarterTurnFlipY", false, true, true, true, kRed, kBlue, kGreen, kWhite}),
+    ::testing::Values(
+        Orientation{"upright", false, false, false, false, kRed, kGreen, kBlue, kWhite},
+        Orientation{"flipX", true, false, false, false, kGreen, kRed, kWhite, kBlue},
+        Orientation{"flipY", false, true, false, false, kBlue, kWhite, kRed, kGreen},
+        Orientation{"flipBoth", true, true, false, false, kWhite, kBlue, kGreen, kRed},
+        Orientation{"rotatedRegion", false, false, true, false, kRed, kGreen, kBlue, kWhite},
+        Orientation{"rotatedRegionFlipX", true, false, true, false, kGreen, kRed, kWhite, kBlue},
+        Orientation{"rotatedRegionFlipY", false, true, true, false, kBlue, kWhite, kRed, kGreen},
+        Orientation{"rotatedRegionFlipBoth", true, true, true, false, kWhite, kBlue, kGreen, kRed},
+        Orientation{"quarterTurn", false, false, false, true, kBlue, kRed, kWhite, kGreen},
+        Orientation{"quarterTurnFlipX", true, false, false, true, kWhite, kGreen, kBlue, kRed},
+        Orientation{"rotatedRegionQuarterTurn", false, false, true, true, kBlue, kRed, kWhite, kGreen},
+        Orientation{"rotatedRegionQuarterTurnFlipY", false, true, true, true, kRed, kBlue, kGreen, kWhite}),
     [](const ::testing::TestParamInfo<Orientation>& param) { return std::string(param.param.name); });
 
 TEST_F(SdlRendererTest, FlippedSpriteInASceneMirrorsItsPicture) {
@@ -168,7 +176,9 @@ struct Blending {
     Rgba overlap;
 };
 
-void PrintTo(const Blending& b, std::ostream* out) { *out << b.name; }
+void PrintTo(const Blending& b, std::ostream* out) {
+    *out << b.name;
+}
 
 class SdlRendererBlendTest : public SdlRendererTest, public ::testing::WithParamInterface<Blending> {};
 
