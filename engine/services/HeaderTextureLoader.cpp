@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "engine/core/Log.h"
+#include "engine/services/TextureContainer.h"
+
 namespace engine {
 namespace {
 
@@ -95,18 +98,21 @@ std::optional<PixelSize> HeaderTextureLoader::jpegSize(std::string_view data) {
     return std::nullopt;
 }
 
-bool HeaderTextureLoader::isCompressedPvr(std::string_view data) {
-    return data.size() >= 16 && data.substr(0, 4) == "CCZ!";
-}
-
 RefPtr<Texture> HeaderTextureLoader::load(const std::string& fullPath, std::string_view fileData) {
+    if (TextureContainer::hasMagic(fileData)) {
+        const TextureContainer::Result<TextureContainer::Header> header =
+            TextureContainer::readHeader(fileData);
+        if (!header.value) {
+            Log::once("texture:" + fullPath,
+                      formatString("Texture \"%s\": %s", fullPath.c_str(), header.error.c_str()));
+            return nullptr;
+        }
+        return Texture::create(fullPath, static_cast<int>(header.value->width),
+                               static_cast<int>(header.value->height));
+    }
     std::optional<PixelSize> size = pngSize(fileData);
     if (!size) {
         size = jpegSize(fileData);
-    }
-    // Without inflating, a compressed PVR's size stays unknown; sheet frames carry their own rects.
-    if (!size && isCompressedPvr(fileData)) {
-        size = PixelSize{};
     }
     if (!size) {
         return nullptr;

@@ -14,7 +14,8 @@ struct PixelSize {
 };
 
 // The loader for runs without a drawing backend: it reads the pixel size from the image header
-// and keeps no pixels, so sprites still get their real content size.
+// and keeps no pixels, so sprites still get their real content size. PNG, JPEG and the engine's
+// texture container are understood.
 class HeaderTextureLoader final : public TextureLoader {
   public:
     [[nodiscard]] RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) override;
@@ -24,8 +25,6 @@ class HeaderTextureLoader final : public TextureLoader {
     // The size in a JPEG's first start-of-frame segment; nullopt when there is none before the
     // image data.
     [[nodiscard]] static std::optional<PixelSize> jpegSize(std::string_view data);
-    // A zlib-compressed PVR container ("CCZ!"): its size lies inside the compressed data.
-    [[nodiscard]] static bool isCompressedPvr(std::string_view data);
 };
 
 }  // namespace engine

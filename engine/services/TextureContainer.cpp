@@ -35,7 +35,9 @@ void append16(std::string& out, std::uint16_t value) {
     out.push_back(static_cast<char>(value & 0xFF));
 }
 
-bool validSide(std::uint32_t side) { return side >= 1 && side <= TextureContainer::kMaxSide; }
+bool validSide(std::uint32_t side) {
+    return side >= 1 && side <= TextureContainer::kMaxSide;
+}
 
 std::uint64_t pixelBytes(std::uint32_t width, std::uint32_t height) {
     return static_cast<std::uint64_t>(width) * height * 4;
@@ -75,8 +77,8 @@ TextureContainer::Result<TextureContainer::Header> TextureContainer::readHeader(
     if (bytes.size() < kHeaderSize) {
         return failure<Header>("file is shorter than the " + std::to_string(kHeaderSize) + "-byte header");
     }
-    if (bytes.substr(0, 4) != kMagic) {
-        return failure<Header>("magic is not \"CCZ!\"");
+    if (!hasMagic(bytes)) {
+        return failure<Header>("magic is not \"" + std::string(kMagic) + "\"");
     }
     if (const std::uint16_t version = read16(bytes, 4); version != kVersion) {
         return failure<Header>("unsupported version " + std::to_string(version));
@@ -86,8 +88,9 @@ TextureContainer::Result<TextureContainer::Header> TextureContainer::readHeader(
     }
     Header header{read32(bytes, 8), read32(bytes, 12), read32(bytes, 16)};
     if (!validSide(header.width) || !validSide(header.height)) {
-        return failure<Header>("size " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                               " is outside 1 to " + std::to_string(kMaxSide));
+        return failure<Header>("size " + std::to_string(header.width) + " x " +
+                               std::to_string(header.height) + " is outside 1 to " +
+                               std::to_string(kMaxSide));
     }
     const std::size_t available = bytes.size() - kHeaderSize;
     if (header.compressedLength != available) {

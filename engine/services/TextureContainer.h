@@ -9,11 +9,11 @@
 
 namespace engine {
 
-// The ".pvr.ccz" texture container: one RGBA image, zlib-compressed.
+// The ".pvr.ccz" texture container, a format of this engine's own: one RGBA image, zlib-compressed.
 //
 // Layout (integers big-endian):
 //   offset  size  field
-//   0       4     magic "CCZ!"
+//   0       4     magic "WTEX"
 //   4       2     version, 1
 //   6       2     pixel format, 1 = RGBA8 (straight alpha, rows from the top)
 //   8       4     width in pixels, 1 to kMaxSide
@@ -24,8 +24,8 @@ namespace engine {
 // Decoding validates every field before it allocates, so a corrupt or truncated file is rejected
 // with a reason instead of crashing or reserving memory its size does not justify.
 class TextureContainer final {
-public:
-    static constexpr std::string_view kMagic = "CCZ!";
+  public:
+    static constexpr std::string_view kMagic = "WTEX";
     static constexpr std::uint16_t kVersion = 1;
     static constexpr std::uint16_t kFormatRgba8 = 1;
     static constexpr std::size_t kHeaderSize = 20;
@@ -53,6 +53,12 @@ public:
     // match the sides.
     [[nodiscard]] static std::optional<std::string> encode(std::uint32_t width, std::uint32_t height,
                                                            std::span<const std::uint8_t> rgba);
+
+    // Whether the bytes start with the magic, so that a damaged container is reported as one
+    // rather than as an unknown picture.
+    [[nodiscard]] static bool hasMagic(std::string_view bytes) {
+        return bytes.substr(0, kMagic.size()) == kMagic;
+    }
 
     // Checks the header against the file's length without inflating anything.
     [[nodiscard]] static Result<Header> readHeader(std::string_view bytes);

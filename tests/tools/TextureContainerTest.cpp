@@ -43,7 +43,7 @@ TEST(TextureContainerTest, RoundTripKeepsSizeAndEveryPixel) {
         EXPECT_EQ(decoded.value->width, c.width);
         EXPECT_EQ(decoded.value->height, c.height);
         EXPECT_EQ(decoded.value->rgba, pixels);
-        EXPECT_EQ(bytes.substr(0, 4), "CCZ!");
+        EXPECT_EQ(bytes.substr(0, 6), std::string("WTEX\0\1", 6));
     }
 }
 
@@ -61,24 +61,88 @@ TEST(TextureContainerTest, CorruptOrTruncatedFilesAreRejectedWithAReason) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"shorter than the header", [] { return encoded(4, 4).substr(0, 19); }, "shorter than the 20-byte header"},
-        {"wrong magic", [] { std::string b = encoded(4, 4); b[0] = 'X'; return b; }, "magic"},
-        {"unknown version", [] { std::string b = encoded(4, 4); b[5] = 9; return b; }, "unsupported version 9"},
-        {"unknown pixel format", [] { std::string b = encoded(4, 4); b[7] = 2; return b; }, "unsupported pixel format 2"},
-        {"zero width", [] { std::string b = encoded(4, 4); put32(b, 8, 0); return b; }, "outside 1 to 4096"},
-        {"side too large", [] { std::string b = encoded(4, 4); put32(b, 12, 5000); return b; }, "outside 1 to 4096"},
-        {"truncated data", [] { std::string b = encoded(16, 16); b.resize(b.size() - 5); return b; },
+        {"shorter than the header", [] { return encoded(4, 4).substr(0, 19); },
+         "shorter than the 20-byte header"},
+        {"wrong magic",
+         [] {
+             std::string b = encoded(4, 4);
+             b[0] = 'X';
+             return b;
+         },
+         "magic"},
+        {"unknown version",
+         [] {
+             std::string b = encoded(4, 4);
+             b[5] = 9;
+             return b;
+         },
+         "unsupported version 9"},
+        {"unknown pixel format",
+         [] {
+             std::string b = encoded(4, 4);
+             b[7] = 2;
+             return b;
+         },
+         "unsupported pixel format 2"},
+        {"zero width",
+         [] {
+             std::string b = encoded(4, 4);
+             put32(b, 8, 0);
+             return b;
+         },
+         "outside 1 to 4096"},
+        {"side too large",
+         [] {
+             std::string b = encoded(4, 4);
+             put32(b, 12, 5000);
+             return b;
+         },
+         "outside 1 to 4096"},
+        {"truncated data",
+         [] {
+             std::string b = encoded(16, 16);
+             b.resize(b.size() - 5);
+             return b;
+         },
          "the file holds"},
         {"tiny data claiming a huge image",
-         [] { std::string b = encoded(1, 1); put32(b, 8, 4096); put32(b, 12, 4096); return b; },
+         [] {
+             std::string b = encoded(1, 1);
+             put32(b, 8, 4096);
+             put32(b, 12, 4096);
+             return b;
+         },
          "too short for the stated size"},
-        {"garbled stream", [] { std::string b = encoded(16, 16); b[20] = 0x00; b[21] = 0x00; return b; },
+        {"garbled stream",
+         [] {
+             std::string b = encoded(16, 16);
+             b[20] = 0x00;
+             b[21] = 0x00;
+             return b;
+         },
          "corrupt compressed pixel data"},
-        {"stream ends early", [] { std::string b = encoded(2, 2); put32(b, 12, 3); return b; }, "fewer bytes"},
-        {"stream runs long", [] { std::string b = encoded(2, 2); put32(b, 8, 1); put32(b, 12, 1); return b; },
+        {"stream ends early",
+         [] {
+             std::string b = encoded(2, 2);
+             put32(b, 12, 3);
+             return b;
+         },
+         "fewer bytes"},
+        {"stream runs long",
+         [] {
+             std::string b = encoded(2, 2);
+             put32(b, 8, 1);
+             put32(b, 12, 1);
+             return b;
+         },
          "more bytes"},
         {"bytes after the stream",
-         [] { std::string b = encoded(2, 2); b += "junk"; put32(b, 16, static_cast<std::uint32_t>(b.size() - 20)); return b; },
+         [] {
+             std::string b = encoded(2, 2);
+             b += "junk";
+             put32(b, 16, static_cast<std::uint32_t>(b.size() - 20));
+             return b;
+         },
          "follow the end"},
     };
     for (const Case& c : cases) {

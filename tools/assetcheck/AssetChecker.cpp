@@ -72,7 +72,7 @@ std::optional<Size> pictureSize(std::string_view bytes, std::string& why) {
     if (bytes.size() >= 24 && bytes.substr(0, 8) == kPng && bytes.substr(12, 4) == "IHDR") {
         return Size{static_cast<int>(bigEndian32(bytes, 16)), static_cast<int>(bigEndian32(bytes, 20))};
     }
-    if (bytes.substr(0, 4) == engine::TextureContainer::kMagic) {
+    if (engine::TextureContainer::hasMagic(bytes)) {
         const auto decoded = engine::TextureContainer::decode(bytes);
         if (decoded.value) {
             return Size{static_cast<int>(decoded.value->width), static_cast<int>(decoded.value->height)};
@@ -85,7 +85,7 @@ std::optional<Size> pictureSize(std::string_view bytes, std::string& why) {
 }
 
 class TreeChecker final {
-public:
+  public:
     explicit TreeChecker(std::filesystem::path root) : m_root(std::move(root)) {}
 
     std::vector<Problem> run() {
@@ -107,8 +107,10 @@ public:
         return std::move(m_problems);
     }
 
-private:
-    void report(std::string_view path, std::string message) { m_problems.push_back({std::string(path), std::move(message)}); }
+  private:
+    void report(std::string_view path, std::string message) {
+        m_problems.push_back({std::string(path), std::move(message)});
+    }
 
     std::optional<std::string> load(std::string_view path) {
         std::optional<std::string> bytes = readFile(m_root / path);
@@ -177,7 +179,8 @@ private:
         if (!texture || texture->kind != Kind::String) {
             report(plistPath, "no \"metadata\" -> \"texture\" string");
         } else if (texture->text != expectedTexture) {
-            report(plistPath, "metadata names texture \"" + texture->text + "\", expected \"" + expectedTexture + "\"");
+            report(plistPath,
+                   "metadata names texture \"" + texture->text + "\", expected \"" + expectedTexture + "\"");
         }
         for (const std::string& name : assets::frameNames(sheet)) {
             const PlistNode* frame = frames->find(name);
@@ -195,9 +198,10 @@ private:
         const char* keys[4] = {"x", "y", "w", "h"};
         for (int i = 0; i < 4; ++i) {
             const PlistNode* value = frame.find(keys[i]);
-            const std::optional<long long> number = value && (value->kind == Kind::Integer || value->kind == Kind::String)
-                                                         ? integerOf(value->text)
-                                                         : std::nullopt;
+            const std::optional<long long> number =
+                value && (value->kind == Kind::Integer || value->kind == Kind::String)
+                    ? integerOf(value->text)
+                    : std::nullopt;
             if (!number) {
                 report(plistPath, "frame \"" + name + "\": \"" + keys[i] + "\" is not an integer");
                 return;
@@ -206,10 +210,11 @@ private:
         }
         if (rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0) {
             report(plistPath, "frame \"" + name + "\": empty or negative rectangle");
-        } else if (textureSize && (rect[0] + rect[2] > textureSize->width || rect[1] + rect[3] > textureSize->height)) {
+        } else if (textureSize &&
+                   (rect[0] + rect[2] > textureSize->width || rect[1] + rect[3] > textureSize->height)) {
             report(plistPath, "frame \"" + name + "\": rectangle lies outside the " +
-                                  std::to_string(textureSize->width) + " x " + std::to_string(textureSize->height) +
-                                  " texture");
+                                  std::to_string(textureSize->width) + " x " +
+                                  std::to_string(textureSize->height) + " texture");
         }
         if (const PlistNode* rotated = frame.find("rotated"); rotated && rotated->kind != Kind::Boolean) {
             report(plistPath, "frame \"" + name + "\": \"rotated\" is not a boolean");
@@ -229,23 +234,27 @@ private:
     }
 
     // Checks one value against its key spec; `where` names it in the report.
-    void checkValue(std::string_view path, const std::string& where, const PlistNode* value, const KeySpec& spec,
-                    const std::set<std::string>& frames) {
+    void checkValue(std::string_view path, const std::string& where, const PlistNode* value,
+                    const KeySpec& spec, const std::set<std::string>& frames) {
         const auto wrong = [&](std::string what) { report(path, where + ": " + what); };
         if (!value) {
             wrong("missing");
             return;
         }
-        const bool leaf = value->kind == Kind::String || value->kind == Kind::Integer || value->kind == Kind::Real;
+        const bool leaf =
+            value->kind == Kind::String || value->kind == Kind::Integer || value->kind == Kind::Real;
         switch (spec.type) {
             case ValueType::String:
-                if (value->kind != Kind::String) wrong("expected a string, found " + std::string(kindName(value->kind)));
+                if (value->kind != Kind::String)
+                    wrong("expected a string, found " + std::string(kindName(value->kind)));
                 return;
             case ValueType::Integer: {
                 const std::optional<long long> number =
-                    value->kind == Kind::Integer || value->kind == Kind::String ? integerOf(value->text) : std::nullopt;
+                    value->kind == Kind::Integer || value->kind == Kind::String ? integerOf(value->text)
+                                                                                : std::nullopt;
                 if (!number) {
-                    wrong("expected an integer, found " + std::string(kindName(value->kind)) + " \"" + value->text + "\"");
+                    wrong("expected an integer, found " + std::string(kindName(value->kind)) + " \"" +
+                          value->text + "\"");
                 } else if (*number < spec.min || *number > spec.max) {
                     wrong(std::to_string(*number) + " is outside " + std::to_string(spec.min) + " to " +
                           std::to_string(spec.max));
@@ -253,10 +262,12 @@ private:
                 return;
             }
             case ValueType::Number:
-                if (!leaf || !isNumber(value->text)) wrong("expected a number, found " + std::string(kindName(value->kind)));
+                if (!leaf || !isNumber(value->text))
+                    wrong("expected a number, found " + std::string(kindName(value->kind)));
                 return;
             case ValueType::Boolean:
-                if (value->kind != Kind::Boolean) wrong("expected a boolean, found " + std::string(kindName(value->kind)));
+                if (value->kind != Kind::Boolean)
+                    wrong("expected a boolean, found " + std::string(kindName(value->kind)));
                 return;
             case ValueType::FrameName:
                 if (value->kind != Kind::String) {
@@ -273,26 +284,30 @@ private:
                 }
                 return;
             case ValueType::Array:
-                if (value->kind != Kind::Array) wrong("expected an array, found " + std::string(kindName(value->kind)));
+                if (value->kind != Kind::Array)
+                    wrong("expected an array, found " + std::string(kindName(value->kind)));
                 return;
             case ValueType::Dictionary:
-                if (value->kind != Kind::Dictionary) wrong("expected a dictionary, found " + std::string(kindName(value->kind)));
+                if (value->kind != Kind::Dictionary)
+                    wrong("expected a dictionary, found " + std::string(kindName(value->kind)));
                 return;
         }
     }
 
     void checkTable(const assets::DataFileSpec& data, const PlistNode& root, const assets::TableSpec& table,
                     const std::set<std::string>& frames) {
-        const std::string name = table.key.empty() ? std::string("root") : "\"" + std::string(table.key) + "\"";
+        const std::string name =
+            table.key.empty() ? std::string("root") : "\"" + std::string(table.key) + "\"";
         const PlistNode* array = table.key.empty() ? &root : root.find(table.key);
         if (!array || array->kind != Kind::Array) {
             return;  // reported with the root keys
         }
         const std::size_t count = array->items.size();
         if (count < table.minCount || count > table.maxCount) {
-            report(data.path, name + " holds " + std::to_string(count) + " entries, expected " +
-                                  (table.minCount == table.maxCount ? std::to_string(table.minCount)
-                                                                    : "at least " + std::to_string(table.minCount)));
+            report(data.path,
+                   name + " holds " + std::to_string(count) + " entries, expected " +
+                       (table.minCount == table.maxCount ? std::to_string(table.minCount)
+                                                         : "at least " + std::to_string(table.minCount)));
         }
         std::map<long long, int> tagCounts;
         for (std::size_t i = 0; i < count; ++i) {
@@ -303,7 +318,8 @@ private:
                 continue;
             }
             for (const KeySpec& key : table.entryKeys) {
-                checkValue(data.path, where + " \"" + std::string(key.key) + "\"", entry.find(key.key), key, frames);
+                checkValue(data.path, where + " \"" + std::string(key.key) + "\"", entry.find(key.key), key,
+                           frames);
             }
             const PlistNode* tag = table.tagKey.empty() ? entry.find("tag") : entry.find(table.tagKey);
             const std::optional<long long> tagValue = tag ? integerOf(tag->text) : std::nullopt;
@@ -312,15 +328,17 @@ private:
             }
             if (table.firstTag >= 0 && tagValue && *tagValue != table.firstTag + static_cast<long long>(i)) {
                 report(data.path, where + ": tag " + std::to_string(*tagValue) + ", expected " +
-                                      std::to_string(table.firstTag + static_cast<long long>(i)) + " (tag order)");
+                                      std::to_string(table.firstTag + static_cast<long long>(i)) +
+                                      " (tag order)");
             }
         }
         for (const int required : table.requiredTags) {
             const auto found = tagCounts.find(required);
             const int seen = found == tagCounts.end() ? 0 : found->second;
             if (seen != 1) {
-                report(data.path, name + ": tag " + std::to_string(required) + " appears " + std::to_string(seen) +
-                                      " times" + (table.readCount != SIZE_MAX ? " among the entries read" : "") +
+                report(data.path, name + ": tag " + std::to_string(required) + " appears " +
+                                      std::to_string(seen) + " times" +
+                                      (table.readCount != SIZE_MAX ? " among the entries read" : "") +
                                       ", expected once");
             }
         }
@@ -358,11 +376,13 @@ private:
             if (!row1 || !row2 || !lineNum || !count1 || !count2) {
                 continue;  // types already reported
             }
-            if (*count1 != static_cast<long long>(row1->size()) || *count2 != static_cast<long long>(row2->size())) {
+            if (*count1 != static_cast<long long>(row1->size()) ||
+                *count2 != static_cast<long long>(row2->size())) {
                 report(data.path, where + ": \"wCount\"/\"wCount2\" do not match the rows' lengths");
             }
             if ((*lineNum == 1) != row2->empty()) {
-                report(data.path, where + ": \"lineNum\" " + std::to_string(*lineNum) + " does not match its rows");
+                report(data.path,
+                       where + ": \"lineNum\" " + std::to_string(*lineNum) + " does not match its rows");
             }
             if (row1->size() + row2->size() > 18) {
                 report(data.path, where + ": more than 18 entries");
@@ -375,12 +395,14 @@ private:
                     } else if (item == "0") {
                         spelled += '-';
                     } else if (item != "1") {
-                        report(data.path, where + ": entry \"" + item + "\" is not a capital letter, \"0\" or \"1\"");
+                        report(data.path,
+                               where + ": entry \"" + item + "\" is not a capital letter, \"0\" or \"1\"");
                     }
                 }
             }
             if (spelled != words[i]) {
-                report(data.path, where + ": rows spell \"" + spelled + "\", expected \"" + std::string(words[i]) + "\"");
+                report(data.path, where + ": rows spell \"" + spelled + "\", expected \"" +
+                                      std::string(words[i]) + "\"");
             }
         }
     }
@@ -396,7 +418,8 @@ private:
             return;
         }
         if (layouts->items.size() != 3) {
-            report(data.path, "\"giftsPosition\" holds " + std::to_string(layouts->items.size()) + " layouts, expected 3");
+            report(data.path, "\"giftsPosition\" holds " + std::to_string(layouts->items.size()) +
+                                  " layouts, expected 3");
         }
         for (std::size_t l = 0; l < layouts->items.size() && l < 3; ++l) {
             const PlistNode& layout = layouts->items[l];
@@ -408,7 +431,8 @@ private:
             }
             for (std::size_t b = 0; b < layout.items.size(); ++b) {
                 for (const KeySpec& key : kPositionKeys) {
-                    checkValue(data.path, where + " board " + std::to_string(b) + " \"" + std::string(key.key) + "\"",
+                    checkValue(data.path,
+                               where + " board " + std::to_string(b) + " \"" + std::string(key.key) + "\"",
                                layout.items[b].find(key.key), key, {});
                 }
             }
@@ -472,8 +496,8 @@ private:
                 if (!format) {
                     report(sound.path, "data chunk before any format chunk");
                 } else if (at + 8 + length != bytes.size()) {
-                    report(sound.path, "data chunk states " + std::to_string(length) + " bytes, the file holds " +
-                                           std::to_string(bytes.size() - at - 8));
+                    report(sound.path, "data chunk states " + std::to_string(length) +
+                                           " bytes, the file holds " + std::to_string(bytes.size() - at - 8));
                 }
                 break;
             }
@@ -519,6 +543,8 @@ private:
 
 }  // namespace
 
-std::vector<Problem> checkAssetTree(const std::filesystem::path& root) { return TreeChecker(root).run(); }
+std::vector<Problem> checkAssetTree(const std::filesystem::path& root) {
+    return TreeChecker(root).run();
+}
 
 }  // namespace winter::assetcheck

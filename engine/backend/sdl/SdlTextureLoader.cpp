@@ -6,29 +6,31 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "engine/services/HeaderTextureLoader.h"
 #include "engine/services/TextureContainer.h"
 
 namespace engine {
 
 RefPtr<Texture> SdlTextureLoader::load(const std::string& fullPath, std::string_view fileData) {
-    return HeaderTextureLoader::isCompressedPvr(fileData) ? loadContainer(fullPath, fileData)
-                                                          : loadImage(fullPath, fileData);
+    return TextureContainer::hasMagic(fileData) ? loadContainer(fullPath, fileData)
+                                                : loadImage(fullPath, fileData);
 }
 
-RefPtr<Texture> SdlTextureLoader::loadContainer(const std::string& fullPath, std::string_view fileData) const {
+RefPtr<Texture> SdlTextureLoader::loadContainer(const std::string& fullPath,
+                                                std::string_view fileData) const {
     TextureContainer::Result<TextureContainer::Image> decoded = TextureContainer::decode(fileData);
     if (!decoded.value) {
-        Log::once("SDL:decode:" + fullPath, formatString("SDL: \"%s\": %s", fullPath.c_str(), decoded.error.c_str()));
+        Log::once("SDL:decode:" + fullPath,
+                  formatString("SDL: \"%s\": %s", fullPath.c_str(), decoded.error.c_str()));
         return nullptr;
     }
     TextureContainer::Image& image = *decoded.value;
     const int width = static_cast<int>(image.width);
     const int height = static_cast<int>(image.height);
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        Log::once("SDL:decode:" + fullPath, formatString("SDL: \"%s\": %s", fullPath.c_str(), SDL_GetError()));
+        Log::once("SDL:decode:" + fullPath,
+                  formatString("SDL: \"%s\": %s", fullPath.c_str(), SDL_GetError()));
         return nullptr;
     }
     RefPtr<Texture> texture = m_factory.fromSurface(fullPath, *surface);

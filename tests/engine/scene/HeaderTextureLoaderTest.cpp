@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/services/TextureContainer.h"
 #include "tests/engine/scene/SceneFixtures.h"
 
 namespace engine::test {
@@ -74,11 +78,22 @@ TEST(HeaderTextureLoaderTest, LoadsImagesAndCompressedSheetsButNotOtherBytes) {
     const RefPtr<Texture> jpeg = loader.load("/a.jpg", jpegBytes(8, 6));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->getContentSize(), Size(8, 6));
-    // A compressed sheet loads with an unknown (zero) size; its frames carry their own rectangles.
-    const RefPtr<Texture> pvr = loader.load("/a.pvr.ccz", std::string("CCZ!\0\0\0\1\0\0\0\0\0\0\1\0xyz", 19));
-    ASSERT_TRUE(pvr);
-    EXPECT_EQ(pvr->getContentSize(), Size());
+    const RefPtr<Texture> container = loader.load(
+        "/a.pvr.ccz", TextureContainer::encode(12, 5, std::vector<std::uint8_t>(12 * 5 * 4, 7)).value());
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->getContentSize(), Size(12, 5));
     EXPECT_FALSE(loader.load("/a.txt", "hello, this is not a picture"));
+}
+
+TEST(HeaderTextureLoaderTest, DamagedContainerIsRefusedWithOneLogLine) {
+    std::string bytes = TextureContainer::encode(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 1)).value();
+    bytes.resize(bytes.size() - 3);
+    HeaderTextureLoader loader;
+    LogCapture log;
+    Log::resetOnce();
+    EXPECT_FALSE(loader.load("/cut.pvr.ccz", bytes));
+    EXPECT_FALSE(loader.load("/cut.pvr.ccz", bytes));
+    EXPECT_EQ(log.count("\"/cut.pvr.ccz\": header states"), 1u);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Log.h"
+#include "engine/services/TextureContainer.h"
 #include "tests/engine/scene/SceneFixtures.h"
 
 namespace engine::test {
@@ -38,7 +42,8 @@ TEST_F(SpriteFrameCacheTest, RegistersEveryFrameOnTheTextureTheMetadataNames) {
 }
 
 TEST_F(SpriteFrameCacheTest, ExplicitTextureOverridesTheMetadata) {
-    assets.write("sheets/cards.pvr.ccz", std::string("CCZ!\0\0\0\1\0\0\0\0\0\0\1\0", 16));
+    assets.write("sheets/cards.pvr.ccz",
+                 TextureContainer::encode(160, 160, std::vector<std::uint8_t>(160 * 160 * 4)).value());
     assets.write("sheets/cards.plist", frameList({{"card.png", 100, 100, 50, 60}}, "missing.png"));
     frames.addSpriteFramesWithFile("sheets/cards.plist", "sheets/cards.pvr.ccz");
     const SpriteFrame* card = frames.spriteFrameByName("card.png");

@@ -14,7 +14,7 @@ namespace engine::test {
 namespace {
 
 class SdlTextureLoaderTest : public OffscreenTest {
-protected:
+  protected:
     // Shows the image file whole, stretched over the window, and returns the frame.
     const RgbaImage& showFullScreen(const std::string& file) {
         Scene* scene = Scene::create();
@@ -33,7 +33,9 @@ protected:
 
     // Four colour quadrants, left to right and top to bottom: red, green, blue, white.
     static SDL_Surface* quadrants() {
-        return makeSurface(16, 8, {{{0, 0, 8, 4}, kRed}, {{8, 0, 8, 4}, kGreen}, {{0, 4, 8, 4}, kBlue}, {{8, 4, 8, 4}, kWhite}});
+        return makeSurface(
+            16, 8,
+            {{{0, 0, 8, 4}, kRed}, {{8, 0, 8, 4}, kGreen}, {{0, 4, 8, 4}, kBlue}, {{8, 4, 8, 4}, kWhite}});
     }
 
     void expectQuadrants(const RgbaImage& frame, int tolerance) {
@@ -77,7 +79,7 @@ TEST_F(SdlTextureLoaderTest, ImageIsRecognisedByContentNotName) {
 TEST_F(SdlTextureLoaderTest, CompressedContainerDecodesToItsRgbaPixels) {
     // Straight RGBA rows from the top, with a half-transparent pixel kept as it is.
     const std::vector<std::uint8_t> rgba = {
-        255, 0, 0, 255, 0, 255, 0, 255,  //
+        255, 0, 0,   255, 0,   255, 0,   255,  //
         0,   0, 255, 255, 255, 255, 255, 128,
     };
     const std::optional<std::string> bytes = TextureContainer::encode(2, 2, rgba);
@@ -101,9 +103,12 @@ struct BrokenFile {
     std::string bytes;
 };
 
-void PrintTo(const BrokenFile& f, std::ostream* out) { *out << f.name; }
+void PrintTo(const BrokenFile& f, std::ostream* out) {
+    *out << f.name;
+}
 
-class SdlTextureLoaderBrokenTest : public SdlTextureLoaderTest, public ::testing::WithParamInterface<BrokenFile> {};
+class SdlTextureLoaderBrokenTest : public SdlTextureLoaderTest,
+                                   public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(SdlTextureLoaderBrokenTest, BrokenFileYieldsNoTextureAndOneLogLine) {
     const std::string path = assets.write(GetParam().name, GetParam().bytes);
@@ -124,7 +129,7 @@ std::string truncatedContainer() {
 INSTANTIATE_TEST_SUITE_P(Files, SdlTextureLoaderBrokenTest,
                          ::testing::Values(BrokenFile{"noise.png", "not an image at all"},
                                            BrokenFile{"cut.pvr.ccz", truncatedContainer()},
-                                           BrokenFile{"headonly.pvr.ccz", std::string("CCZ!\0\1", 6)}),
+                                           BrokenFile{"headonly.pvr.ccz", std::string("WTEX\0\1", 6)}),
                          [](const ::testing::TestParamInfo<BrokenFile>& param) {
                              std::string name = param.param.name;
                              std::erase(name, '.');
