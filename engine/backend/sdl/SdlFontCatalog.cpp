@@ -40,17 +40,26 @@ SdlFontCatalog::SdlFontCatalog(std::string directory) : m_directory(std::move(di
     }
 }
 
-bool SdlFontCatalog::isKnown(std::string_view fontName) { return find(fontName) != nullptr; }
+bool SdlFontCatalog::isKnown(std::string_view fontName) {
+    return find(fontName) != nullptr;
+}
 
 std::string SdlFontCatalog::fileFor(const std::string& fontName) const {
     if (const StandIn* standIn = find(fontName)) {
-        return m_directory + std::string(standIn->file);
+        return inDirectory(standIn->file);
     }
     if (!fontName.empty()) {
-        Log::once("SDL:font:" + fontName,
-                  formatString("SDL: unknown font \"%s\", using %s", fontName.c_str(), std::string(kFallbackFile).c_str()));
+        Log::once("SDL:font:" + fontName, formatString("SDL: unknown font \"%s\", using %s", fontName.c_str(),
+                                                       std::string(kFallbackFile).c_str()));
     }
-    return m_directory + std::string(kFallbackFile);
+    return inDirectory(kFallbackFile);
+}
+
+// Appended rather than concatenated with +: GCC 12 at -O3 misreports that as overlapping copies.
+std::string SdlFontCatalog::inDirectory(std::string_view file) const {
+    std::string path = m_directory;
+    path.append(file);
+    return path;
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 // Maps the font names the game asks for to font files installed on this system. The game names
 // fonts of its original platform; each gets a stand-in of the same weight and style.
 class SdlFontCatalog final {
-public:
+  public:
     static constexpr std::string_view kDefaultDirectory = "/usr/share/fonts/truetype/dejavu/";
     static constexpr std::string_view kFallbackFile = "DejaVuSans.ttf";
 
@@ -19,7 +19,9 @@ public:
     // The empty name asks for the default font and gets the fallback silently.
     [[nodiscard]] std::string fileFor(const std::string& fontName) const;
 
-private:
+  private:
+    [[nodiscard]] std::string inDirectory(std::string_view file) const;
+
     std::string m_directory;  // ends in '/'
 };
 
