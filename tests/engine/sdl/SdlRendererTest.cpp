@@ -234,6 +234,24 @@ TEST_F(SdlRendererTest, NestedClipsDrawOnlyInTheirIntersection) {
     EXPECT_TRUE(colorNear(frame.at(250, 134), kBlack, 0));
 }
 
+TEST_F(SdlRendererTest, QuarterTurnedBoxFillsItsTurnedAreaInsideTheClip) {
+    // 200 x 100 turned a quarter clockwise about its origin, then moved: x 400 to 500, y 300 to 500.
+    TexturedQuad box = solid({0, 0, 200, 100}, {0, 255, 0});
+    box.transform = {0, -1, 1, 0, 400, 500};
+    SdlRenderer& renderer = app->renderer();
+    renderer.beginFrame();
+    renderer.pushClip({300, 300, 150, 400});
+    renderer.drawQuad(box);
+    renderer.popClip();
+    renderer.endFrame();
+    const RgbaImage& frame = renderer.lastFrame();
+
+    EXPECT_TRUE(colorNear(atDesign(frame, 425, 400), kGreen, 0));
+    EXPECT_TRUE(colorNear(atDesign(frame, 475, 400), kBlack, 0));  // in the box, outside the clip
+    EXPECT_TRUE(colorNear(atDesign(frame, 425, 550), kBlack, 0));  // in the clip, outside the box
+    EXPECT_TRUE(colorNear(atDesign(frame, 350, 400), kBlack, 0));
+}
+
 TEST_F(SdlRendererTest, DisjointClipsDrawNothing) {
     SdlRenderer& renderer = app->renderer();
     renderer.beginFrame();
