@@ -3,9 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "tools/assetcheck/AssetChecker.h"
@@ -38,11 +38,11 @@ std::string lines(const std::vector<Problem>& problems) {
 
 // A scratch directory of the test's own, removed afterwards.
 class AssetTreeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        m_scratch = fs::temp_directory_path() /
-                    ("winter_asset_tree_" + std::to_string(::getpid()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_scratch =
+            fs::temp_directory_path() / ("winter_asset_tree_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_scratch);
         fs::create_directories(m_scratch);
     }
@@ -65,30 +65,47 @@ TEST_F(AssetTreeTest, DamagedCopyListsEveryFault) {
         std::function<std::string(std::string)> change;  // empty result: delete the file
         const char* expected;                            // part of the problem line
     };
-    const auto replaceFirst = [](const char* pattern, const char* with) {
-        return [pattern, with](std::string text) {
-            return std::regex_replace(text, std::regex(pattern), with, std::regex_constants::format_first_only);
+    // The first `from` (and, with `through`, everything up to the next `through`) becomes `with`.
+    const auto replaceFirst = [](std::string_view from, std::string_view with,
+                                 std::string_view through = {}) {
+        return [from, with, through](std::string text) {
+            const std::size_t start = text.find(from);
+            if (start == std::string::npos) {
+                return text;
+            }
+            std::size_t end = start + from.size();
+            if (!through.empty()) {
+                const std::size_t last = text.find(through, end);
+                end = last == std::string::npos ? end : last + through.size();
+            }
+            return text.replace(start, end - start, with);
         };
     };
     const std::vector<Damage> damages = {
-        {"winLayer/applause.mp3", [](std::string) { return std::string(); }, "winLayer/applause.mp3: missing"},
-        {"MainScene/images/unitMenu.plist", replaceFirst(R"(<key>lion\.png</key>\s*<dict>[^]*?</dict>)", ""),
+        {"winLayer/applause.mp3", [](std::string) { return std::string(); },
+         "winLayer/applause.mp3: missing"},
+        {"MainScene/images/unitMenu.plist", replaceFirst("<key>lion.png</key>", "", "</dict>"),
          "MainScene/images/unitMenu.plist: frame \"lion.png\" missing"},
-        {"Skate/image/s77InFoList.plist", replaceFirst(R"(<integer>973</integer>)", "<string>left</string>"),
+        {"Skate/image/s77InFoList.plist", replaceFirst("<integer>973</integer>", "<string>left</string>"),
          "\"infoAry\" entry 0 \"img_x\": expected an integer, found string \"left\""},
-        {"DecoratSnow/images/s78RightThings.plist", replaceFirst(R"(<integer>10</integer>)", "<integer>11</integer>"),
+        {"DecoratSnow/images/s78RightThings.plist",
+         replaceFirst("<integer>10</integer>", "<integer>11</integer>"),
          "root entry 0: tag 11, expected 10 (tag order)"},
-        {"followMe/SKFollowReadSprite.plist", replaceFirst(R"(<integer>505</integer>)", "<integer>506</integer>"),
+        {"followMe/SKFollowReadSprite.plist",
+         replaceFirst("<integer>505</integer>", "<integer>506</integer>"),
          "\"FollowRead\": tag 505 appears 0 times among the entries read, expected once"},
-        {"FlashCrad/image/winterFlashcardList.plist", replaceFirst(R"(<string>N</string>)", "<string>M</string>"),
+        {"FlashCrad/image/winterFlashcardList.plist",
+         replaceFirst("<string>N</string>", "<string>M</string>"),
          "\"info\" entry 0: rows spell \"smow\", expected \"snow\""},
         {"followMe/word/pubsnow.wav",
          [](std::string bytes) {
              bytes.replace(24, 4, std::string("\x44\xAC\x00\x00", 4));  // 44100 Hz
              return bytes;
          },
-         "followMe/word/pubsnow.wav: voice is 44100 Hz, 1 channel(s), 16 bit; expected 22050 Hz, mono, 16 bit"},
-        {"Test/image/s73ImgTwo-ipad.pvr.ccz", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
+         "followMe/word/pubsnow.wav: voice is 44100 Hz, 1 channel(s), 16 bit; expected 22050 Hz, mono, 16 "
+         "bit"},
+        {"Test/image/s73ImgTwo-ipad.pvr.ccz",
+         [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
          "Test/image/s73ImgTwo-ipad.pvr.ccz: texture container rejected"},
     };
     for (const Damage& damage : damages) {
@@ -106,8 +123,9 @@ TEST_F(AssetTreeTest, DamagedCopyListsEveryFault) {
     const std::vector<Problem> problems = checkAssetTree(tree);
     const std::string report = lines(problems);
     for (const Damage& damage : damages) {
-        EXPECT_NE(report.find(damage.expected), std::string::npos) << "not reported: " << damage.expected << "\n"
-                                                                    << report;
+        EXPECT_NE(report.find(damage.expected), std::string::npos)
+            << "not reported: " << damage.expected << "\n"
+            << report;
     }
     EXPECT_EQ(problems.size(), damages.size()) << report;
 }
