@@ -16,6 +16,9 @@ SdlRuntime::SdlRuntime(Video video) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (video == Video::Offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        // The software renderer draws into the window's own pixel buffer; without this SDL would
+        // present it through an OpenGL texture and load the whole GL stack for nothing.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("SDL: cannot start video: ") + SDL_GetError());

@@ -318,7 +318,10 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
     drawFrame({solid({0, 0, 640, 768}, {0, 0, 255})});
     const std::string path = writable.path() + "shot.png";
     ASSERT_TRUE(app->saveScreenshot(path));
-    SDL_Surface* loaded = SDL_ConvertSurfaceFormat(IMG_Load(path.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* file = IMG_Load(path.c_str());
+    ASSERT_NE(file, nullptr);
+    SDL_Surface* loaded = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(file);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, kWidth);
     EXPECT_EQ(loaded->h, kHeight);
