@@ -37,7 +37,9 @@ const std::array<std::array<double, 3>, 8> kPalette = {{{0.20, 0.55, 0.90},
                                                         {0.90, 0.65, 0.10},
                                                         {0.80, 0.25, 0.25}}};
 
-const std::array<double, 3>& colourFor(std::string_view key) { return kPalette[hashOf(key) % kPalette.size()]; }
+const std::array<double, 3>& colourFor(std::string_view key) {
+    return kPalette[hashOf(key) % kPalette.size()];
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -49,7 +51,9 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-bool isEmoji(std::string_view text) { return !text.empty() && static_cast<unsigned char>(text[0]) >= 0xE2; }
+bool isEmoji(std::string_view text) {
+    return !text.empty() && static_cast<unsigned char>(text[0]) >= 0xE2;
+}
 
 // A deterministic sprinkle of snowflakes.
 void snowDots(cairo_t* cr, double w, double h, std::uint32_t seed, int count, double alpha) {
@@ -77,7 +81,9 @@ void snowHills(cairo_t* cr, double w, double h, std::uint32_t seed) {
         cairo_move_to(cr, 0, h);
         for (int x = 0; x <= 64; ++x) {
             const double px = w * x / 64.0;
-            cairo_line_to(cr, px, base - h * 0.05 * std::sin(px / w * 5 + phase) - h * 0.03 * std::sin(px / w * 11 + phase));
+            cairo_line_to(
+                cr, px,
+                base - h * 0.05 * std::sin(px / w * 5 + phase) - h * 0.03 * std::sin(px / w * 11 + phase));
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
@@ -179,8 +185,8 @@ void Painter::drawEmoji(cairo_t* cr, std::string_view emoji, double cx, double c
         return;
     }
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, g->width);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<unsigned char*>(g->bgra.data()),
-                                                                   CAIRO_FORMAT_ARGB32, g->width, g->height, stride);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(g->bgra.data()), CAIRO_FORMAT_ARGB32, g->width, g->height, stride);
     const double scale = size / std::max(g->width, g->height);
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -224,11 +230,21 @@ void Painter::paint(cairo_t* cr, const Art& art, FramePose pose, std::string_vie
         effective.subject = entry;
     }
     switch (art.paint) {
-        case Paint::Emoji: paintEmoji(cr, effective, pose); break;
-        case Paint::Label: paintLabel(cr, effective); break;
-        case Paint::Letter: paintLetter(cr, effective, entry); break;
-        case Paint::Backdrop: paintBackdrop(cr, effective); break;
-        case Paint::Panel: paintPanel(cr, effective, pose); break;
+        case Paint::Emoji:
+            paintEmoji(cr, effective, pose);
+            break;
+        case Paint::Label:
+            paintLabel(cr, effective);
+            break;
+        case Paint::Letter:
+            paintLetter(cr, effective, entry);
+            break;
+        case Paint::Backdrop:
+            paintBackdrop(cr, effective);
+            break;
+        case Paint::Panel:
+            paintPanel(cr, effective, pose);
+            break;
     }
 }
 
@@ -245,7 +261,8 @@ void Painter::paintEmoji(cairo_t* cr, const Art& art, FramePose pose) {
     const double size = std::min(w, h) * 0.86 * scale * (pressed ? 0.9 : 1);
 
     if (art.style == "glow") {
-        cairo_pattern_t* halo = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
+        cairo_pattern_t* halo =
+            cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
         cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.95, 0.5, 0.8);
         cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.95, 0.5, 0);
         cairo_set_source(cr, halo);
@@ -256,7 +273,8 @@ void Painter::paintEmoji(cairo_t* cr, const Art& art, FramePose pose) {
     cairo_translate(cr, w / 2 + dx, h / 2 + dy);
     cairo_rotate(cr, angle);
     if (art.style == "snowball") {
-        cairo_pattern_t* ball = cairo_pattern_create_radial(-size * 0.15, -size * 0.15, size * 0.05, 0, 0, size * 0.45);
+        cairo_pattern_t* ball =
+            cairo_pattern_create_radial(-size * 0.15, -size * 0.15, size * 0.05, 0, 0, size * 0.45);
         cairo_pattern_add_color_stop_rgb(ball, 0, 1, 1, 1);
         cairo_pattern_add_color_stop_rgb(ball, 1, 0.70, 0.82, 0.95);
         cairo_set_source(cr, ball);
@@ -337,8 +355,8 @@ void Painter::paintLabel(cairo_t* cr, const Art& art) {
     const auto& base = colourFor(art.subject.empty() ? art.style : art.subject);
     const double dim = art.style == "pressed" ? 0.7 : 1.0;
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, std::min(1.0, base[0] * dim + 0.2), std::min(1.0, base[1] * dim + 0.2),
-                                     std::min(1.0, base[2] * dim + 0.2));
+    cairo_pattern_add_color_stop_rgb(gradient, 0, std::min(1.0, base[0] * dim + 0.2),
+                                     std::min(1.0, base[1] * dim + 0.2), std::min(1.0, base[2] * dim + 0.2));
     cairo_pattern_add_color_stop_rgb(gradient, 1, base[0] * dim, base[1] * dim, base[2] * dim);
     roundedRect(cr, 3, 3, w - 6, h - 6, std::min(w, h) * 0.3);
     cairo_set_source(cr, gradient);
@@ -419,10 +437,11 @@ void Painter::paintBackdrop(cairo_t* cr, const Art& art) {
 }
 
 void Painter::paintGoals(cairo_t* cr, const Art& art) {
-    static constexpr std::string_view kPictures[] = {"🌨", "❄", "⚪", "⛄", "⛸", "⛷", "🧊",
+    static constexpr std::string_view kPictures[] = {"🌨", "❄",    "⚪", "⛄",    "⛸",    "⛷", "🧊",
                                                      "🥶", "🧥", "🎩", "🧣", "🧤", "👖", "🌬"};
-    static constexpr std::string_view kPinyin[] = {"xuě",  "xuěhuā", "xuěqiú", "xuěrén", "huábīng", "huáxuě", "bīng",
-                                                   "lěng", "jiākè",  "màozi",  "wéijīn", "shǒutào", "kùzi",   "kōngtiáo"};
+    static constexpr std::string_view kPinyin[] = {"xuě",    "xuěhuā",  "xuěqiú", "xuěrén",  "huábīng",
+                                                   "huáxuě", "bīng",    "lěng",   "jiākè",   "màozi",
+                                                   "wéijīn", "shǒutào", "kùzi",   "kōngtiáo"};
     const double w = art.width;
     const double h = art.height;
     cairo_set_source_rgb(cr, 1, 0.99, 0.95);
@@ -430,14 +449,15 @@ void Painter::paintGoals(cairo_t* cr, const Art& art) {
     const double dark[3] = {0.2, 0.25, 0.4};
     const double white[3] = {1, 1, 1};
     const double row = h / 15;
-    drawText(cr, art.subject == "pinyin" ? "Dōngtiān: 14 gè cí" : "Winter: 14 words", w / 2, row * 0.6, w * 0.8, row,
-             dark, white);
+    drawText(cr, art.subject == "pinyin" ? "Dōngtiān: 14 gè cí" : "Winter: 14 words", w / 2, row * 0.6,
+             w * 0.8, row, dark, white);
     const auto words = assets::unitWords();
     for (std::size_t i = 0; i < words.size(); ++i) {
         const double y = row * (1.5 + static_cast<double>(i));
         drawEmoji(cr, kPictures[i], w * 0.12, y, row * 0.85);
-        const std::string line = art.subject == "pinyin" ? std::string(kPinyin[i]) + "  -  " + std::string(words[i])
-                                                         : std::string(words[i]);
+        const std::string line = art.subject == "pinyin"
+                                     ? std::string(kPinyin[i]) + "  -  " + std::string(words[i])
+                                     : std::string(words[i]);
         drawText(cr, line, w * 0.55, y, w * 0.7, row * 0.9, dark, white);
     }
 }
@@ -446,7 +466,9 @@ void Painter::paintPanel(cairo_t* cr, const Art& art, FramePose pose) {
     const double w = art.width;
     const double h = art.height;
     const std::string_view style = art.style;
-    const auto fillRgba = [cr](double r, double g, double b, double a) { cairo_set_source_rgba(cr, r, g, b, a); };
+    const auto fillRgba = [cr](double r, double g, double b, double a) {
+        cairo_set_source_rgba(cr, r, g, b, a);
+    };
     if (style == "goals") {
         paintGoals(cr, art);
         return;
@@ -555,11 +577,13 @@ void Painter::paintPanel(cairo_t* cr, const Art& art, FramePose pose) {
             fill[0] = 0.85, fill[1] = 0.93, fill[2] = 1.0;
         }
         const double radius = style == "round" ? std::min(w, h) / 2 : std::min(w, h) * 0.15;
-        roundedRect(cr, 4, 4, w - 8, h - 8, radius);
+        const double line = std::max(4.0, std::min(w, h) * 0.04);
+        const double inset = line / 2 + 1;  // the whole edge inside the picture, corners included
+        roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, radius);
         cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, edge[0], edge[1], edge[2]);
-        cairo_set_line_width(cr, std::max(4.0, std::min(w, h) * 0.04));
+        cairo_set_line_width(cr, line);
         cairo_stroke(cr);
         if (style == "door") {
             cairo_arc(cr, w * 0.78, h * 0.52, std::min(w, h) * 0.05, 0, 2 * kPi);
