@@ -24,12 +24,6 @@
 // where a picture can be checked by pixels: the pointer pulses, a snowfall shows, the goals
 // picture scrolls inside its clipped view.
 
-// Leak checking is off for this binary only: the system's video drivers leak from libraries they
-// unload, which no suppression can name. The game code it runs is leak-checked by the headless tests.
-extern "C" const char* __lsan_default_options() {
-    return "detect_leaks=0";
-}
-
 namespace {
 
 using engine::Rgba;

@@ -49,7 +49,7 @@ std::string toneWav(double seconds) {
 
 // Restores an environment variable when it goes.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) {
             m_old = old;
@@ -66,13 +66,13 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* m_name;
     std::optional<std::string> m_old;
 };
 
 class SdlAudioBackendTest : public ::testing::Test {
-protected:
+  protected:
     SdlAudioBackendTest() {
         FileUtils::getInstance().setAssetRoot(assets.path());
         assets.write("blip.wav", toneWav(0.05));
@@ -81,6 +81,10 @@ protected:
         assets.write("PublicAudio/pubsnow.mp3", toneWav(0.1));  // named as MP3, holding WAV
     }
     ~SdlAudioBackendTest() override { Director::getInstance().reset(); }
+
+    // The dummy driver on every machine: it consumes audio in real time, as a device would, and
+    // the results do not depend on which sound card is there.
+    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
 
     // Runs engine frames (1/60 s of game time, a few milliseconds of real time each) until
     // `done` holds; false if it never does within the generous limit.
