@@ -492,6 +492,22 @@ void Painter::paintPanel(cairo_t* cr, const Art& art, FramePose pose) {
         cairo_rectangle(cr, w * 0.25, 0, w * 0.5, h);
         fillRgba(0.55, 0.38, 0.2, 1);
         cairo_fill(cr);
+    } else if (style == "sign") {
+        // A board hanging from two ropes: the ropes in the upper half, the board in the lower.
+        const double boardTop = h / 2;
+        for (const double x : {w * 0.22, w * 0.78}) {
+            cairo_rectangle(cr, x - 4, 0, 8, boardTop + 12);
+        }
+        fillRgba(0.55, 0.38, 0.2, 1);
+        cairo_fill(cr);
+        const double line = 8;
+        roundedRect(cr, line / 2 + 1, boardTop + line / 2 + 1, w - line - 2, h - boardTop - line - 2,
+                    w * 0.1);
+        fillRgba(0.80, 0.58, 0.36, 1);
+        cairo_fill_preserve(cr);
+        fillRgba(0.5, 0.32, 0.15, 1);
+        cairo_set_line_width(cr, line);
+        cairo_stroke(cr);
     } else if (style == "dashes") {
         cairo_set_line_width(cr, h * 0.5);
         const double dash[] = {h, h * 0.8};

@@ -458,7 +458,9 @@ constexpr ImageSpec kImages[] = {
     {"MainScene/images/winterBg.jpg", backdrop(1024, 768, "Winter")},
     {"MainScene/images/t10-3en.png", label(150, 70, "Parents")},
     {"moreapp/home_more.png", label(120, 60, "More")},
-    {"moreapp/more_board.png", panel(300, 260, "More apps", "board")},
+    // The icon hangs at (120, 130) of the sign, whose anchor (0.52, 0.67) sits 30 units above the
+    // screen's top at half size: the board fills the lower half of a tall picture.
+    {"moreapp/more_board.png", panel(240, 520, {}, "sign")},
     {"moreapp/more_icon_default.png", emoji(114, 114, "🎮")},
     {"winLayer/winbg.png", backdrop(1024, 614, "Well done!", "win")},
     {"winLayer/win5.png", panel(720, 720, {}, "rays")},

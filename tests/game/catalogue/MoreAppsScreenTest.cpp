@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,13 +32,6 @@ constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 384;
 constexpr float kPixelsPerUnit = 0.5f;
 
-// The sign's positions put its pivot 30 units above the top edge at two thirds of the picture's
-// height and the icon 130 pixels above its bottom edge: a tall picture, ropes above a board, of
-// which the lower part hangs into the screen.
-constexpr int kBoardWidth = 240;
-constexpr int kBoardHeight = 520;
-constexpr int kBoardPanelHeight = 260;
-
 class ScratchDirectory {
   public:
     ScratchDirectory() {
@@ -60,43 +52,6 @@ class ScratchDirectory {
   private:
     std::filesystem::path m_path;
 };
-
-void drawBoard(const std::filesystem::path& file) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBoardWidth, kBoardHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.45, 0.30, 0.15);
-    cairo_set_line_width(cr, 8);
-    for (const double x : {50.0, 190.0}) {
-        cairo_move_to(cr, x, 0);
-        cairo_line_to(cr, x, kBoardHeight - kBoardPanelHeight + 10);
-    }
-    cairo_stroke(cr);
-    cairo_rectangle(cr, 4, kBoardHeight - kBoardPanelHeight, kBoardWidth - 8, kBoardPanelHeight - 4);
-    cairo_set_source_rgb(cr, 0.80, 0.58, 0.35);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.45, 0.30, 0.15);
-    cairo_stroke(cr);
-    cairo_surface_write_to_png(surface, file.c_str());
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-
-// The generated asset tree, linked entry by entry, with the sign's board drawn in the proportions
-// its positions assume (the generated board is a wide panel that hangs out of sight).
-void linkAssetsWithTallBoard(const std::filesystem::path& generated, const std::filesystem::path& root) {
-    for (const auto& entry : std::filesystem::directory_iterator(generated)) {
-        if (entry.path().filename() != "moreapp") {
-            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
-        }
-    }
-    std::filesystem::create_directories(root / "moreapp");
-    for (const auto& entry : std::filesystem::directory_iterator(generated / "moreapp")) {
-        if (entry.path().filename() != "more_board.png") {
-            std::filesystem::create_symlink(entry.path(), root / "moreapp" / entry.path().filename());
-        }
-    }
-    drawBoard(root / "moreapp" / "more_board.png");
-}
 
 ZWMoreIconLayer* signOf(engine::Scene* scene) {
     for (const auto& layer : scene->getChildren()) {
@@ -145,10 +100,7 @@ TEST(MoreAppsScreenTest, TheMainMenuSignShowsTheServersIconsInTurn) {
     winter::catalogue::serveSample(server, 3);
     ZWHttpSingleton::setCatalogueServer(server.baseUrl());
 
-    const std::filesystem::path assets = writable.path() / "assets";
-    std::filesystem::create_directories(assets);
-    linkAssetsWithTallBoard(WINTER_ASSET_DIR, assets);
-    engine::FileUtils::getInstance().setAssetRoot(assets.string());
+    engine::FileUtils::getInstance().setAssetRoot(WINTER_ASSET_DIR);
     engine::FileUtils::getInstance().setWritablePath((writable.path() / "writable").string());
     {
         DrawnGame game;
