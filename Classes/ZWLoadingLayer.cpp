@@ -36,11 +36,7 @@ engine::Scene* buildScene(SCENE_VALUE value) {
 }  // namespace
 
 engine::Scene* ZWLoadingLayer::scene(SCENE_VALUE value) {
-    engine::Scene* scene = engine::Scene::create();
-    if (ZWLoadingLayer* layer = engine::createAutoreleased<ZWLoadingLayer>(value)) {
-        scene->addChild(layer, 0);
-    }
-    return scene;
+    return engine::sceneHolding(engine::createAutoreleased<ZWLoadingLayer>(value));
 }
 
 bool ZWLoadingLayer::init(SCENE_VALUE value) {

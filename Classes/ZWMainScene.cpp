@@ -140,11 +140,7 @@ const MenuButton* buttonWithTag(int tag) {
 }  // namespace
 
 engine::Scene* ZWMainScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ZWMainScene* layer = create()) {
-        scene->addChild(layer, 0);
-    }
-    return scene;
+    return engine::sceneHolding(create());
 }
 
 ZWMainScene* ZWMainScene::create() {

@@ -58,11 +58,7 @@ engine::Sprite* addPicture(engine::Node* parent, const Picture& picture) {
 }  // namespace
 
 engine::Scene* ZWParentControlLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ZWParentControlLayer* layer = create()) {
-        scene->addChild(layer, 0);
-    }
-    return scene;
+    return engine::sceneHolding(create());
 }
 
 ZWParentControlLayer* ZWParentControlLayer::create() {

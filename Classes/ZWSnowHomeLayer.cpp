@@ -214,11 +214,7 @@ engine::FiniteTimeAction* bobHalf(Vec2 to, std::optional<float> scale, std::opti
 }  // namespace
 
 engine::Scene* ZWSnowHomeLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ZWSnowHomeLayer* layer = create()) {
-        scene->addChild(layer, 0);
-    }
-    return scene;
+    return engine::sceneHolding(create());
 }
 
 ZWSnowHomeLayer* ZWSnowHomeLayer::create() {

@@ -13,7 +13,7 @@ using Journal = std::vector<std::string>;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class NodeTreeTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { Director::getInstance().reset(); }
 
     Journal journal;  // outlives the scenes torn down in TearDown
@@ -21,7 +21,7 @@ protected:
 
 // A layer that notes whether it was already registered for touches when its child entered.
 class RegisteringLayer final : public Layer {
-public:
+  public:
     bool init() override {
         Layer::init();
         setTouchEnabled(true);
@@ -32,7 +32,7 @@ public:
 };
 
 class ChildProbe final : public Node {
-public:
+  public:
     explicit ChildProbe(RegisteringLayer* owner) : m_owner(owner) {}
     void onEnter() override {
         m_owner->registeredWhenChildEntered =
@@ -40,9 +40,19 @@ public:
         Node::onEnter();
     }
 
-private:
+  private:
     RegisteringLayer* m_owner;
 };
+
+TEST_F(NodeTreeTest, SceneHoldingALayerHasItAtZeroAndEmptyWithoutOne) {
+    Layer* layer = Layer::create();
+    layer->setZOrder(5);
+    const Scene* holding = sceneHolding(layer);
+    ASSERT_EQ(holding->getChildren().size(), 1u);
+    EXPECT_EQ(holding->getChildren().front().get(), layer);
+    EXPECT_EQ(layer->getZOrder(), 0);
+    EXPECT_TRUE(sceneHolding(nullptr)->getChildren().empty());
+}
 
 TEST_F(NodeTreeTest, LayerRegistersBeforeChildrenEnterAndUnregistersOnLeaving) {
     auto* layer = createAutoreleased<RegisteringLayer>();
@@ -56,7 +66,8 @@ TEST_F(NodeTreeTest, LayerRegistersBeforeChildrenEnterAndUnregistersOnLeaving) {
     EXPECT_TRUE(layer->registeredWhenChildEntered);
     layer->retain();
     layer->removeFromParent();
-    EXPECT_FALSE(Director::getInstance().getTouchDispatcher().hasDelegate(static_cast<TouchDelegate*>(layer)));
+    EXPECT_FALSE(
+        Director::getInstance().getTouchDispatcher().hasDelegate(static_cast<TouchDelegate*>(layer)));
     layer->release();
 }
 
