@@ -1,21 +1,16 @@
 #include "Classes/GameBaseLayer.h"
 
+#include "Classes/BackButton.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/director/Director.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemSprite.h"
-#include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/TextureCache.h"
 #include "engine/services/UserDefault.h"
 
 namespace {
 
-constexpr const char* kBackNormalImage = "PublicImage/UnitBtnBegin.png";
-constexpr const char* kBackSelectedImage = "PublicImage/UnitBtnEnd.png";
-constexpr engine::Vec2 kBackMenuPosition{64, 718};
-constexpr int kBackMenuZOrder = 999;
+constexpr BackButton kBackButton{"PublicImage/UnitBtnBegin.png", "PublicImage/UnitBtnEnd.png", {64, 718}};
 
 constexpr const char* kClickSound = "PublicAudio/pubclick.mp3";
 
@@ -34,12 +29,7 @@ bool GameBaseLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    engine::MenuItemSprite* back = engine::MenuItemSprite::create(
-        engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
-        [this](engine::Ref* sender) { backBtnClick(sender); });
-    engine::Menu* menu = engine::Menu::create(back);
-    menu->setPosition(kBackMenuPosition);
-    addChild(menu, kBackMenuZOrder);
+    kBackButton.addTo(this, [this](engine::Ref* sender) { backBtnClick(sender); });
 
     setKeypadEnabled(true);
     return true;

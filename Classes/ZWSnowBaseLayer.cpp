@@ -1,18 +1,13 @@
 #include "Classes/ZWSnowBaseLayer.h"
 
+#include "Classes/BackButton.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/director/Director.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemSprite.h"
-#include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 
 namespace {
 
-constexpr const char* kBackNormalImage = "PublicImage/GameBtnBegin.png";
-constexpr const char* kBackSelectedImage = "PublicImage/GameBtnEnd.png";
-constexpr engine::Vec2 kBackMenuPosition{49, 733};
-constexpr int kBackMenuZOrder = 999;
+constexpr BackButton kBackButton{"PublicImage/GameBtnBegin.png", "PublicImage/GameBtnEnd.png", {49, 733}};
 
 }  // namespace
 
@@ -20,12 +15,7 @@ bool ZWSnowBaseLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    engine::MenuItemSprite* back = engine::MenuItemSprite::create(
-        engine::Sprite::create(kBackNormalImage), engine::Sprite::create(kBackSelectedImage),
-        [this](engine::Ref* sender) { backBtnClick(sender); });
-    engine::Menu* menu = engine::Menu::create(back);
-    menu->setPosition(kBackMenuPosition);
-    addChild(menu, kBackMenuZOrder);
+    kBackButton.addTo(this, [this](engine::Ref* sender) { backBtnClick(sender); });
 
     setKeypadEnabled(true);
     return true;
