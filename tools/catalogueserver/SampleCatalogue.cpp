@@ -149,13 +149,13 @@ std::string iconTarget(int number) {
     return "/icons/" + std::to_string(number) + ".png";
 }
 
-std::vector<std::string> serveSample(CatalogueServer& server, int count) {
+std::vector<std::string> serveSample(net::LoopbackHttpServer& server, int count) {
     std::vector<std::string> urls;
     for (int number = 1; number <= count; ++number) {
-        server.route(iconTarget(number), Answer::ok(iconPng(number), "image/png"));
+        server.route(iconTarget(number), net::Answer::ok(iconPng(number), "image/png"));
         urls.push_back(server.url(iconTarget(number)));
     }
-    server.route(kCatalogueTarget, Answer::ok(catalogueJson(urls), "application/json"));
+    server.route(kCatalogueTarget, net::Answer::ok(catalogueJson(urls), "application/json"));
     return urls;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/catalogueserver/CatalogueServer.h"
+#include "tools/loopbackhttp/LoopbackHttpServer.h"
 
 namespace winter::catalogue {
 
@@ -30,6 +30,6 @@ struct Colour {
 [[nodiscard]] std::string iconTarget(int number);
 
 // Routes the catalogue and icons 1 to `count` on the server; returns the icon URLs in order.
-std::vector<std::string> serveSample(CatalogueServer& server, int count);
+std::vector<std::string> serveSample(net::LoopbackHttpServer& server, int count);
 
 }  // namespace winter::catalogue

@@ -1,6 +1,6 @@
 // winter-catalogue-server: a sample app-catalogue server on 127.0.0.1 for running the game with
-// real icons on its more-apps sign. Written in C++ on plain sockets so that the tests link the
-// same server and start and stop it in their own process, without a child process to manage.
+// real icons on its more-apps sign. It runs the loopback HTTP server the tests link, so that they
+// serve the same sample in their own process, without a child process to manage.
 //
 //   winter-catalogue-server [--port N] [--icons N]
 //
@@ -13,8 +13,8 @@
 #include <exception>
 #include <string>
 
-#include "tools/catalogueserver/CatalogueServer.h"
 #include "tools/catalogueserver/SampleCatalogue.h"
+#include "tools/loopbackhttp/LoopbackHttpServer.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        winter::catalogue::CatalogueServer server(static_cast<std::uint16_t>(port));
+        winter::net::LoopbackHttpServer server(static_cast<std::uint16_t>(port));
         winter::catalogue::serveSample(server, static_cast<int>(icons));
         std::printf("catalogue server: %s\n", server.baseUrl().c_str());
         std::fflush(stdout);

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "tests/engine/net/LoopbackHttpServer.h"
+#include "tools/loopbackhttp/LoopbackHttpServer.h"
+#include "tools/loopbackhttp/StalledListener.h"
 
 namespace engine {
 namespace {
 
-using winter::test::LoopbackHttpServer;
-using winter::test::Route;
+using winter::net::Answer;
+using winter::net::LoopbackHttpServer;
 
 // Generous: a limit only for a broken client, never reached by a working one.
 constexpr std::chrono::seconds kPatience{20};
@@ -46,8 +47,7 @@ class HttpClientTest : public ::testing::Test {
 };
 
 TEST_F(HttpClientTest, CatalogueRequestDeliversStatusBodyTagAndUrl) {
-    server.route("/goods/goodsinfo?platform=2",
-                 Route::ok(R"({"code":"0"})").withHeader("Content-Type", "application/json"));
+    server.route("/goods/goodsinfo?platform=2", Answer::ok(R"({"code":"0"})", "application/json"));
 
     const HttpResponse response = fetch(server.url("/goods/goodsinfo?platform=2"), "List");
 
@@ -57,12 +57,12 @@ TEST_F(HttpClientTest, CatalogueRequestDeliversStatusBodyTagAndUrl) {
     EXPECT_EQ(response.tag, "List");
     EXPECT_EQ(response.url, server.url("/goods/goodsinfo?platform=2"));
     EXPECT_EQ(response.error, "");
-    EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{"/goods/goodsinfo?platform=2"});
+    EXPECT_EQ(server.requestedTargets(), std::vector<std::string>{"/goods/goodsinfo?platform=2"});
 }
 
 struct AnswerCase {
     const char* name;
-    Route route;
+    Answer served;
     bool succeeded;
     long responseCode;
     std::string body;
@@ -78,25 +78,25 @@ const std::string kOversizedBody(4 * kCap, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Answers, HttpAnswerTest,
     ::testing::Values(
-        AnswerCase{"NotFoundKeepsItsBody", Route::status(404, "no such icon"), false, 404, "no such icon",
+        AnswerCase{"NotFoundKeepsItsBody", Answer::status(404, "no such icon"), false, 404, "no such icon",
                    "HTTP status 404"},
-        AnswerCase{"ServerErrorFails", Route::status(500, "boom"), false, 500, "boom", "HTTP status 500"},
-        AnswerCase{"BodyOfExactlyTheCapSucceeds", Route::ok(kCapBody), true, 200, kCapBody, ""},
-        AnswerCase{"OversizedAnnouncedBodyFails", Route::ok(kOversizedBody), false, 200, "",
+        AnswerCase{"ServerErrorFails", Answer::status(500, "boom"), false, 500, "boom", "HTTP status 500"},
+        AnswerCase{"BodyOfExactlyTheCapSucceeds", Answer::ok(kCapBody), true, 200, kCapBody, ""},
+        AnswerCase{"OversizedAnnouncedBodyFails", Answer::ok(kOversizedBody), false, 200, "",
                    "larger than 1024 bytes"},
-        AnswerCase{"OversizedUnannouncedBodyFails", Route::ok(kOversizedBody).withoutLength(), false, 200, "",
-                   "larger than 1024 bytes"},
-        AnswerCase{"CutOffBodyFailsWithoutData", Route::ok("partial").cutOff(100), false, 200, "", ""},
-        AnswerCase{"RedirectToHttpIsFollowed", Route::redirect("/target"), true, 200, "arrived", ""},
-        AnswerCase{"RedirectToFileIsRefused", Route::redirect("file:///etc/hostname"), false, 302, "",
+        AnswerCase{"OversizedUnannouncedBodyFails", Answer::ok(kOversizedBody).withoutLength(), false, 200,
+                   "", "larger than 1024 bytes"},
+        AnswerCase{"CutOffBodyFailsWithoutData", Answer::ok("partial").cutOff(100), false, 200, "", ""},
+        AnswerCase{"RedirectToHttpIsFollowed", Answer::redirect("/target"), true, 200, "arrived", ""},
+        AnswerCase{"RedirectToFileIsRefused", Answer::redirect("file:///etc/hostname"), false, 302, "",
                    "file"}),
     [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
 
 TEST_P(HttpAnswerTest, OutcomeMatchesTheAnswer) {
     const AnswerCase& answer = GetParam();
     client.setMaxResponseSize(kCap);
-    server.route("/answer", answer.route);
-    server.route("/target", Route::ok("arrived"));
+    server.route("/answer", answer.served);
+    server.route("/target", Answer::ok("arrived"));
 
     const HttpResponse response = fetch(server.url("/answer"), "icon");
 
@@ -115,7 +115,7 @@ TEST_P(HttpAnswerTest, OutcomeMatchesTheAnswer) {
 
 TEST_F(HttpClientTest, SilentServerTimesOut) {
     client.setTimeout(std::chrono::milliseconds{200});
-    server.route("/silent", Route::silent());
+    server.route("/silent", Answer::silent());
 
     const HttpResponse response = fetch(server.url("/silent"));
 
@@ -125,7 +125,7 @@ TEST_F(HttpClientTest, SilentServerTimesOut) {
 }
 
 TEST_F(HttpClientTest, UnansweredConnectionHitsTheConnectTimeout) {
-    const winter::test::StalledListener stalled;
+    const winter::net::StalledListener stalled;
     client.setConnectTimeout(std::chrono::milliseconds{200});
     client.setTimeout(std::chrono::seconds{10});
 
@@ -137,7 +137,7 @@ TEST_F(HttpClientTest, UnansweredConnectionHitsTheConnectTimeout) {
 }
 
 TEST_F(HttpClientTest, SchemeIsMatchedWithoutRegardToCase) {
-    server.route("/ping", Route::ok("pong"));
+    server.route("/ping", Answer::ok("pong"));
 
     const HttpResponse response = fetch("HTTP" + server.url("/ping").substr(4));
 
@@ -176,7 +176,7 @@ TEST_P(RefusedUrlTest, FailsWithoutOpeningAnything) {
 }
 
 TEST_F(HttpClientTest, HandlerRunsOnlyInDispatchOnTheDispatchingThread) {
-    server.route("/icon.png", Route::ok("png"));
+    server.route("/icon.png", Answer::ok("png"));
     bool ran = false;
     std::thread::id handlerThread;
     client.send({server.url("/icon.png"), "icon"}, [&](const HttpResponse&) {
@@ -193,9 +193,9 @@ TEST_F(HttpClientTest, HandlerRunsOnlyInDispatchOnTheDispatchingThread) {
 }
 
 TEST_F(HttpClientTest, ResponsesArriveInRequestOrderWithTheirTags) {
-    server.route("/a", Route::ok("A"));
-    server.route("/b", Route::status(404, "B"));
-    server.route("/c", Route::ok("C"));
+    server.route("/a", Answer::ok("A"));
+    server.route("/b", Answer::status(404, "B"));
+    server.route("/c", Answer::ok("C"));
     client.send({server.url("/a"), "first"}, recorder());
     client.send({server.url("/b"), "second"}, recorder());
     client.send({"file:///etc/hostname", "third"}, recorder());
@@ -210,12 +210,12 @@ TEST_F(HttpClientTest, ResponsesArriveInRequestOrderWithTheirTags) {
         EXPECT_EQ(responses[i].tag, expected[i].first);
         EXPECT_EQ(responses[i].body, expected[i].second);
     }
-    EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/a", "/b", "/c"}));
+    EXPECT_EQ(server.requestedTargets(), (std::vector<std::string>{"/a", "/b", "/c"}));
 }
 
 TEST_F(HttpClientTest, RequestSentFromAHandlerCompletesInALaterDispatch) {
-    server.route("/list", Route::ok("list"));
-    server.route("/icon", Route::ok("icon"));
+    server.route("/list", Answer::ok("list"));
+    server.route("/icon", Answer::ok("icon"));
     std::vector<std::string> order;
     client.send({server.url("/list"), "List"}, [&](const HttpResponse&) {
         order.push_back("list");
@@ -238,7 +238,7 @@ struct DestructionWitness {
 };
 
 TEST_F(HttpClientTest, HandlerCapturesAreReleasedOnTheDispatchingThread) {
-    server.route("/icon", Route::ok("icon"));
+    server.route("/icon", Answer::ok("icon"));
     std::thread::id destroyedOn;
     {
         auto witness = std::make_shared<DestructionWitness>(DestructionWitness{&destroyedOn});
@@ -252,15 +252,15 @@ TEST_F(HttpClientTest, HandlerCapturesAreReleasedOnTheDispatchingThread) {
 }
 
 TEST_F(HttpClientTest, ShutdownAbortsTheTransferAndDropsPendingHandlers) {
-    server.route("/silent", Route::silent());
-    server.route("/after", Route::ok("after"));
+    server.route("/silent", Answer::silent());
+    server.route("/after", Answer::ok("after"));
     int handlersRun = 0;
     auto witness = std::make_shared<int>(0);
     client.send({server.url("/silent"), "stuck"},
                 [&handlersRun, witness](const HttpResponse&) { ++handlersRun; });
     client.send({server.url("/after"), "queued"},
                 [&handlersRun, witness](const HttpResponse&) { ++handlersRun; });
-    while (server.requestedPaths().empty()) {
+    while (server.requestedTargets().empty()) {
         std::this_thread::yield();  // the stuck transfer is under way
     }
 
@@ -269,7 +269,7 @@ TEST_F(HttpClientTest, ShutdownAbortsTheTransferAndDropsPendingHandlers) {
 
     EXPECT_EQ(handlersRun, 0);
     EXPECT_EQ(witness.use_count(), 1) << "dropped handlers must be destroyed";
-    EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{"/silent"});
+    EXPECT_EQ(server.requestedTargets(), std::vector<std::string>{"/silent"});
 
     const HttpResponse response = fetch(server.url("/after"), "restarted");
     EXPECT_TRUE(response.succeeded);
@@ -278,7 +278,7 @@ TEST_F(HttpClientTest, ShutdownAbortsTheTransferAndDropsPendingHandlers) {
 
 TEST(HttpClientInstance, SharedClientFetchesAndShutsDown) {
     LoopbackHttpServer server;
-    server.route("/ping", Route::ok("pong"));
+    server.route("/ping", Answer::ok("pong"));
     HttpClient& client = HttpClient::getInstance();
     EXPECT_EQ(&client, &HttpClient::getInstance());
     std::string body;

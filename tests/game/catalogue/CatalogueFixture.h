@@ -13,8 +13,8 @@
 #include "Classes/ZWHttpSingleton.h"
 #include "engine/backend/headless/HeadlessHarness.h"
 #include "engine/services/HttpClient.h"
-#include "tools/catalogueserver/CatalogueServer.h"
 #include "tools/catalogueserver/SampleCatalogue.h"
+#include "tools/loopbackhttp/LoopbackHttpServer.h"
 
 namespace winter::test {
 
@@ -84,11 +84,11 @@ class CatalogueFixture : public ::testing::Test {
     }
     void serveCatalogue(const std::vector<std::string>& urls) {
         server.route(catalogue::kCatalogueTarget,
-                     catalogue::Answer::ok(catalogue::catalogueJson(urls), "application/json"));
+                     net::Answer::ok(catalogue::catalogueJson(urls), "application/json"));
     }
 
     engine::HeadlessHarness harness;
-    catalogue::CatalogueServer server;
+    net::LoopbackHttpServer server;
 };
 
 }  // namespace winter::test

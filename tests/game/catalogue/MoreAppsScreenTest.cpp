@@ -19,8 +19,8 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/JniHelper.h"
 #include "engine/services/TextureCache.h"
-#include "tools/catalogueserver/CatalogueServer.h"
 #include "tools/catalogueserver/SampleCatalogue.h"
+#include "tools/loopbackhttp/LoopbackHttpServer.h"
 
 // The main menu drawn for real over the generated asset tree, its sign fed by the sample
 // catalogue server: what a person sees, down to the pixels of the icon.
@@ -96,7 +96,7 @@ TEST(MoreAppsScreenTest, TheMainMenuSignShowsTheServersIconsInTurn) {
     host.addStaticMethod(JNItools::kActivityClass, "isNetWorkOk", "()Z").returns(true);
     host.addStaticMethod(JNItools::kActivityClass, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V");
     engine::JniHelper::setJavaVM(host.vm());
-    winter::catalogue::CatalogueServer server;
+    winter::net::LoopbackHttpServer server;
     winter::catalogue::serveSample(server, 3);
     ZWHttpSingleton::setCatalogueServer(server.baseUrl());
 

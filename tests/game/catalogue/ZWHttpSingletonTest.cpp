@@ -9,10 +9,10 @@
 
 namespace {
 
-using winter::catalogue::Answer;
 using winter::catalogue::iconPng;
 using winter::catalogue::iconTarget;
 using winter::catalogue::kCatalogueTarget;
+using winter::net::Answer;
 
 class CatalogueClientTest : public winter::test::CatalogueFixture {
   protected:
@@ -141,7 +141,7 @@ TEST_F(CatalogueClientTest, AFaultyIconIsSkippedAndTheChainGoesOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        winter::catalogue::CatalogueServer faulty;
+        winter::net::LoopbackHttpServer faulty;
         faulty.route("/bad.png", c.answer);
         faulty.route("/good.png", Answer::ok(iconPng(2), "image/png"));
         const std::vector<std::string> urls = {faulty.url("/bad.png"), faulty.url("/good.png")};

@@ -1,8 +1,6 @@
-#include "tools/catalogueserver/CatalogueServer.h"
+#include "tools/loopbackhttp/LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,19 +9,27 @@
 #include <array>
 #include <stdexcept>
 
-namespace winter::catalogue {
+#include "tools/loopbackhttp/LoopbackSocket.h"
+
+namespace winter::net {
 namespace {
 
+constexpr int kBacklog = 16;
 constexpr int kRequestReadTimeoutMs = 5000;
 constexpr std::size_t kMaxRequestHead = 16 * 1024;
-constexpr int kBacklog = 16;
 
 const char* reasonPhrase(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
         case 404:
             return "Not Found";
+        case 405:
+            return "Method Not Allowed";
         case 500:
             return "Internal Server Error";
         default:
@@ -78,71 +84,63 @@ std::string responseHead(const Answer& answer) {
     std::string head = "HTTP/1.1 " + std::to_string(answer.code) + " " + reasonPhrase(answer.code) + "\r\n";
     head += "Connection: close\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
-    head += "Content-Length: " + std::to_string(answer.body.size() + answer.missingBytes) + "\r\n";
+    if (!answer.lengthless) {
+        head += "Content-Length: " + std::to_string(answer.body.size() + answer.missingBytes) + "\r\n";
+    }
+    for (const auto& [name, value] : answer.headers) {
+        head += name + ": " + value + "\r\n";
+    }
     return head + "\r\n";
 }
 
 }  // namespace
 
-CatalogueServer::CatalogueServer(std::uint16_t port) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int reuse = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof address;
+LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port) {
+    LoopbackListener listener = listenOnLoopback(port, kBacklog);
+    m_listener = std::move(listener.socket);
+    m_port = listener.port;
     std::array<int, 2> wake{-1, -1};
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, kBacklog) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(wake.data(), O_CLOEXEC) != 0) {
-        if (m_listener >= 0) {
-            ::close(m_listener);
-        }
-        throw std::runtime_error("could not listen on 127.0.0.1 port " + std::to_string(port));
+    if (::pipe2(wake.data(), O_CLOEXEC) != 0) {
+        throw std::runtime_error("loopback HTTP server could not start");
     }
-    m_port = ntohs(address.sin_port);
-    m_wakeRead = wake[0];
-    m_wakeWrite = wake[1];
+    m_wakeRead = FileDescriptor(wake[0]);
+    m_wakeWrite = FileDescriptor(wake[1]);
     m_thread = std::thread([this] { serve(); });
 }
 
-CatalogueServer::~CatalogueServer() {
+LoopbackHttpServer::~LoopbackHttpServer() {
     const char stop = 's';
-    (void)!::write(m_wakeWrite, &stop, 1);
+    (void)!::write(m_wakeWrite.get(), &stop, 1);
     m_thread.join();
-    for (const int parked : m_parked) {
-        ::close(parked);
-    }
-    ::close(m_listener);
-    ::close(m_wakeRead);
-    ::close(m_wakeWrite);
 }
 
-void CatalogueServer::route(const std::string& target, Answer answer) {
+void LoopbackHttpServer::route(const std::string& target, Answer answer) {
     const std::lock_guard lock(m_mutex);
     m_routes[target] = std::move(answer);
 }
 
-std::string CatalogueServer::baseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+std::string LoopbackHttpServer::baseUrl() const {
+    return loopbackUrl(m_port);
 }
 
-std::vector<std::string> CatalogueServer::requestedTargets() const {
+std::vector<std::string> LoopbackHttpServer::requestedTargets() const {
     const std::lock_guard lock(m_mutex);
     return m_requested;
 }
 
-std::size_t CatalogueServer::countOf(std::string_view target) const {
+std::size_t LoopbackHttpServer::countOf(std::string_view target) const {
     const std::lock_guard lock(m_mutex);
     return static_cast<std::size_t>(std::count(m_requested.begin(), m_requested.end(), target));
 }
 
-void CatalogueServer::serve() {
+std::size_t LoopbackHttpServer::connectionsAccepted() const {
+    const std::lock_guard lock(m_mutex);
+    return m_connections;
+}
+
+void LoopbackHttpServer::serve() {
     for (;;) {
-        std::array<pollfd, 2> ready{{{m_listener, POLLIN, 0}, {m_wakeRead, POLLIN, 0}}};
+        std::array<pollfd, 2> ready{{{m_listener.get(), POLLIN, 0}, {m_wakeRead.get(), POLLIN, 0}}};
         if (::poll(ready.data(), ready.size(), -1) < 0) {
             continue;
         }
@@ -150,39 +148,40 @@ void CatalogueServer::serve() {
             return;
         }
         if ((ready[0].revents & POLLIN) != 0) {
-            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
-                handle(client);
+            FileDescriptor client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (client.valid()) {
+                handle(std::move(client));
             }
         }
     }
 }
 
-void CatalogueServer::handle(int client) {
-    const RequestLine request = requestLine(readRequestHead(client));
+void LoopbackHttpServer::handle(FileDescriptor client) {
+    const RequestLine request = requestLine(readRequestHead(client.get()));
+    const bool get = request.method == "GET";
     const bool head = request.method == "HEAD";
     Answer answer = Answer::status(404, "not found");
     {
         const std::lock_guard lock(m_mutex);
-        if (!head) {
+        ++m_connections;
+        if (get) {
             m_requested.push_back(request.target);
         }
         if (const auto it = m_routes.find(request.target); it != m_routes.end()) {
             answer = it->second;
         }
     }
-    if (request.method != "GET" && !head) {
-        answer = Answer::status(405, "only GET and HEAD");
+    if (!get && !head) {
+        answer = Answer::status(405, "only GET and HEAD").withHeader("Allow", "GET, HEAD");
     }
     if (answer.neverAnswer) {
-        m_parked.push_back(client);
+        m_parked.push_back(std::move(client));
         return;
     }
-    sendAll(client, responseHead(answer));
+    sendAll(client.get(), responseHead(answer));
     if (!head) {
-        sendAll(client, answer.body);
+        sendAll(client.get(), answer.body);
     }
-    ::close(client);
 }
 
-}  // namespace winter::catalogue
+}  // namespace winter::net

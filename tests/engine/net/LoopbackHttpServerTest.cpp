@@ -1,0 +1,121 @@
+#include "tools/loopbackhttp/LoopbackHttpServer.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/loopbackhttp/FileDescriptor.h"
+
+namespace winter::net {
+namespace {
+
+// Sends `request` as it stands and returns all the server sent until it closed the connection.
+std::string exchange(std::uint16_t port, const std::string& request) {
+    const FileDescriptor client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(client.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(request.size())) {
+        return {};
+    }
+    std::string response;
+    std::array<char, 1024> buffer{};
+    for (ssize_t received = 0; (received = ::recv(client.get(), buffer.data(), buffer.size(), 0)) > 0;) {
+        response.append(buffer.data(), static_cast<std::size_t>(received));
+    }
+    return response;
+}
+
+struct ExchangeCase {
+    const char* name;
+    const char* request;
+    std::vector<std::string> headLines;
+    std::string body;
+};
+
+class LoopbackExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, LoopbackExchangeTest,
+    ::testing::Values(ExchangeCase{"GetSendsHeadAndBody",
+                                   "GET /icon.png?v=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                                   {"HTTP/1.1 200 OK", "Content-Type: image/png", "Content-Length: 3",
+                                    "Connection: close"},
+                                   "png"},
+                      ExchangeCase{"HeadSendsTheHeadAlone",
+                                   "HEAD /icon.png?v=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                                   {"HTTP/1.1 200 OK", "Content-Type: image/png", "Content-Length: 3"},
+                                   ""},
+                      ExchangeCase{"UnknownTargetIsNotFound",
+                                   "GET /icon.png HTTP/1.1\r\n\r\n",
+                                   {"HTTP/1.1 404 Not Found", "Content-Length: 9"},
+                                   "not found"},
+                      ExchangeCase{"OtherMethodsAreNotAllowed",
+                                   "POST /icon.png?v=1 HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+                                   {"HTTP/1.1 405 Method Not Allowed", "Allow: GET, HEAD"},
+                                   "only GET and HEAD"},
+                      ExchangeCase{"GarbageIsAnsweredNotServed",
+                                   "\r\n\r\n",
+                                   {"HTTP/1.1 405 Method Not Allowed"},
+                                   "only GET and HEAD"}),
+    [](const ::testing::TestParamInfo<ExchangeCase>& param) { return std::string(param.param.name); });
+
+TEST_P(LoopbackExchangeTest, AnswerMatchesTheRequest) {
+    const ExchangeCase& c = GetParam();
+    LoopbackHttpServer server;
+    server.route("/icon.png?v=1", Answer::ok("png", "image/png"));
+
+    const std::string response = exchange(server.port(), c.request);
+
+    const std::size_t headEnd = response.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos) << response;
+    const std::string head = "\r\n" + response.substr(0, headEnd + 2);
+    for (const std::string& line : c.headLines) {
+        EXPECT_NE(head.find("\r\n" + line + "\r\n"), std::string::npos) << line << " in\n" << head;
+    }
+    EXPECT_EQ(response.substr(headEnd + 4), c.body);
+}
+
+TEST(LoopbackHttpServer, RecordsGetTargetsAndCountsEveryConnection) {
+    LoopbackHttpServer server;
+    server.route("/a", Answer::ok("a"));
+
+    for (const char* request :
+         {"GET /a HTTP/1.1\r\n\r\n", "HEAD /a HTTP/1.1\r\n\r\n", "GET /b HTTP/1.1\r\n\r\n",
+          "DELETE /a HTTP/1.1\r\n\r\n", "GET /a HTTP/1.1\r\n\r\n"}) {
+        ASSERT_NE(exchange(server.port(), request), "") << request;
+    }
+
+    EXPECT_EQ(server.requestedTargets(), (std::vector<std::string>{"/a", "/b", "/a"}));
+    EXPECT_EQ(server.countOf("/a"), 2u);
+    EXPECT_EQ(server.countOf("/c"), 0u);
+    EXPECT_EQ(server.connectionsAccepted(), 5u);
+}
+
+TEST(LoopbackHttpServer, ListensOnTheFixedPortAskedForOnceItIsFree) {
+    std::optional<LoopbackHttpServer> first(std::in_place);
+    const std::uint16_t port = first->port();
+    EXPECT_THROW(LoopbackHttpServer{port}, std::runtime_error) << "the port is taken";
+
+    first.reset();
+    LoopbackHttpServer server(port);
+    server.route("/ping", Answer::ok("pong"));
+
+    EXPECT_EQ(server.port(), port);
+    EXPECT_EQ(server.url("/ping"), "http://127.0.0.1:" + std::to_string(port) + "/ping");
+    const std::string response = exchange(port, "GET /ping HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(response.substr(response.size() - 4), "pong") << response;
+}
+
+}  // namespace
+}  // namespace winter::net

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace winter::net {
+
+// How a LoopbackHttpServer answers one request target.
+struct Answer {
+    static Answer ok(std::string body, std::string contentType = "text/plain") {
+        Answer answer = status(200, std::move(body));
+        answer.contentType = std::move(contentType);
+        return answer;
+    }
+    static Answer status(int code, std::string body = {}) {
+        Answer answer;
+        answer.code = code;
+        answer.body = std::move(body);
+        return answer;
+    }
+    static Answer redirect(std::string location) {
+        return status(302).withHeader("Location", std::move(location));
+    }
+    // Reads the request and never answers; the connection stays open until the server stops.
+    static Answer silent() {
+        Answer answer;
+        answer.neverAnswer = true;
+        return answer;
+    }
+    [[nodiscard]] Answer withHeader(std::string name, std::string value) const {
+        Answer answer = *this;
+        answer.headers.emplace_back(std::move(name), std::move(value));
+        return answer;
+    }
+    // No Content-Length: the body ends when the connection closes.
+    [[nodiscard]] Answer withoutLength() const {
+        Answer answer = *this;
+        answer.lengthless = true;
+        return answer;
+    }
+    // Announces `bytes` more than the body holds, then closes: a cut-off body.
+    [[nodiscard]] Answer cutOff(std::size_t bytes) const {
+        Answer answer = *this;
+        answer.missingBytes = bytes;
+        return answer;
+    }
+
+    int code = 200;
+    std::string body;
+    std::string contentType = "text/plain";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::size_t missingBytes = 0;
+    bool lengthless = false;
+    bool neverAnswer = false;
+};
+
+}  // namespace winter::net
