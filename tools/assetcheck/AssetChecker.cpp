@@ -233,9 +233,9 @@ class TreeChecker final {
         return names;
     }
 
-    // Checks one value against its key spec; `where` names it in the report.
+    // Checks one value against what its key allows; `where` names it in the report.
     void checkValue(std::string_view path, const std::string& where, const PlistNode* value,
-                    const KeySpec& spec, const std::set<std::string>& frames) {
+                    const KeySpec& rule, const std::set<std::string>& frames) {
         const auto wrong = [&](std::string what) { report(path, where + ": " + what); };
         if (!value) {
             wrong("missing");
@@ -243,7 +243,7 @@ class TreeChecker final {
         }
         const bool leaf =
             value->kind == Kind::String || value->kind == Kind::Integer || value->kind == Kind::Real;
-        switch (spec.type) {
+        switch (rule.type) {
             case ValueType::String:
                 if (value->kind != Kind::String)
                     wrong("expected a string, found " + std::string(kindName(value->kind)));
@@ -255,9 +255,9 @@ class TreeChecker final {
                 if (!number) {
                     wrong("expected an integer, found " + std::string(kindName(value->kind)) + " \"" +
                           value->text + "\"");
-                } else if (*number < spec.min || *number > spec.max) {
-                    wrong(std::to_string(*number) + " is outside " + std::to_string(spec.min) + " to " +
-                          std::to_string(spec.max));
+                } else if (*number < rule.min || *number > rule.max) {
+                    wrong(std::to_string(*number) + " is outside " + std::to_string(rule.min) + " to " +
+                          std::to_string(rule.max));
                 }
                 return;
             }

@@ -60,8 +60,8 @@ std::vector<SizedFrame> sizedFrames(const assets::SheetSpec& sheet) {
         const std::string text(pattern.pattern);
         const std::size_t slot = text.find("%s");
         for (std::string_view entry : pattern.entries) {
-            frames.push_back({text.substr(0, slot) + std::string(entry) + text.substr(slot + 2), pattern.art.width,
-                              pattern.art.height});
+            frames.push_back({text.substr(0, slot) + std::string(entry) + text.substr(slot + 2),
+                              pattern.art.width, pattern.art.height});
         }
     }
     return frames;
@@ -98,13 +98,15 @@ bool ManifestAssetTree::writeSheet(std::string_view base) const {
     }
     // Frames side by side in one row of the texture.
     std::string list =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n<key>frames</key><dict>\n";
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+        "version=\"1.0\"><dict>\n<key>frames</key><dict>\n";
     int x = 0;
     int height = 1;
     for (const SizedFrame& frame : sizedFrames(*sheet)) {
         list += "<key>" + frame.name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
-                "</integer><key>y</key><integer>0</integer><key>w</key><integer>" + std::to_string(frame.width) +
-                "</integer><key>h</key><integer>" + std::to_string(frame.height) + "</integer></dict>\n";
+                "</integer><key>y</key><integer>0</integer><key>w</key><integer>" +
+                std::to_string(frame.width) + "</integer><key>h</key><integer>" +
+                std::to_string(frame.height) + "</integer></dict>\n";
         x += frame.width;
         height = std::max(height, frame.height);
     }
@@ -133,18 +135,18 @@ bool ManifestAssetTree::writeParticle(std::string_view path) const {
 }
 
 bool ManifestAssetTree::writeScreen(std::string_view screen) const {
-    const assets::ScreenSpec* spec = assets::findScreen(screen);
-    if (!spec) {
+    const assets::ScreenSpec* screenArt = assets::findScreen(screen);
+    if (!screenArt) {
         return false;
     }
     bool complete = true;
-    for (std::string_view image : spec->images) {
+    for (std::string_view image : screenArt->images) {
         complete = writeImage(image) && complete;
     }
-    for (std::string_view sheet : spec->sheets) {
+    for (std::string_view sheet : screenArt->sheets) {
         complete = writeSheet(sheet) && complete;
     }
-    for (std::string_view particle : spec->particles) {
+    for (std::string_view particle : screenArt->particles) {
         complete = writeParticle(particle) && complete;
     }
     return complete;
