@@ -133,7 +133,9 @@ TEST_F(HttpClientTest, UnansweredConnectionHitsTheConnectTimeout) {
 
     EXPECT_FALSE(response.succeeded);
     EXPECT_EQ(response.responseCode, 0);
-    EXPECT_NE(response.error.find("Failed to connect"), std::string::npos) << response.error;
+    // libcurl words it "Failed to connect ..." or "Connection timeout ...", depending on the moment
+    // the handshake is given up; the whole-transfer limit would say "Operation timed out".
+    EXPECT_NE(response.error.find("onnect"), std::string::npos) << response.error;
 }
 
 TEST_F(HttpClientTest, SchemeIsMatchedWithoutRegardToCase) {
