@@ -20,16 +20,13 @@
 namespace {
 
 using engine::Vec2;
+using winter::test::near;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kActivityMusic = "Test/audio/s65backgroundmusic.mp3";
 constexpr const char* kActivityEffect = "PublicAudio/pubsnow.mp3";
 constexpr const char* kClick = "PublicAudio/pubclick.mp3";
 constexpr const char* kApplause = "winLayer/applause.mp3";
-
-bool near(Vec2 a, Vec2 b) {
-    return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
-}
 
 // The smallest activity on each base: its music and a word sounding when it enters.
 template <typename Base>

@@ -18,6 +18,7 @@
 namespace {
 
 using engine::Vec2;
+using winter::test::near;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kLionTag = 102;
@@ -30,10 +31,6 @@ constexpr Vec2 kParentsButton{1160, 725};
 constexpr double kFirstThrow = 0.5;
 constexpr double kThrowPeriod = 1.5;
 constexpr double kLionListens = 9.0;
-
-bool near(Vec2 a, Vec2 b) {
-    return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
-}
 
 class MainMenu : public winter::test::GameFixture {
   protected:

@@ -15,6 +15,7 @@
 namespace {
 
 using engine::Vec2;
+using winter::test::near;
 
 constexpr const char* kEnglish = "parentsReadScene/t10_targetEn.png";
 constexpr const char* kChinese = "parentsReadScene/t10_target.png";
@@ -22,10 +23,6 @@ constexpr const char* kChinese = "parentsReadScene/t10_target.png";
 constexpr engine::Rect kViewOnScreen{260, 107, 755, 468};
 constexpr float kLowestOffset = 468 - 723;  // the picture's top edge at the view's top edge
 constexpr Vec2 kCloseButton{1221, 711};
-
-bool near(Vec2 a, Vec2 b) {
-    return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
-}
 
 class ParentsCorner : public winter::test::GameFixture {
   protected:

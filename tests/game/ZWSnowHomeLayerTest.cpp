@@ -24,6 +24,7 @@
 namespace {
 
 using engine::Vec2;
+using winter::test::near;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kLayoutFile = "snowHome/images/s74thingsList.plist";
@@ -46,10 +47,6 @@ struct Thing {
     Vec2 at;
     const char* frame;
 };
-
-bool near(Vec2 a, Vec2 b, float tolerance = 0.01f) {
-    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
-}
 
 void writeFile(const std::string& relative, const std::string& content) {
     const std::filesystem::path path =

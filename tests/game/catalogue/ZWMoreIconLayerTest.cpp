@@ -30,8 +30,9 @@ constexpr Vec2 kUp{100, 968};
 constexpr Vec2 kDown{100, 798};
 constexpr const char* kDefaultIcon = "moreapp/more_icon_default.png";
 
+// Positions the board's eased moves reach to within half a unit.
 bool near(Vec2 a, Vec2 b) {
-    return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f;
+    return winter::test::near(a, b, 0.5f);
 }
 
 class MoreAppsBoardTest : public winter::test::GameFixture {

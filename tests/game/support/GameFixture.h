@@ -8,10 +8,16 @@
 
 #include "Classes/JNItools.h"
 #include "engine/backend/headless/HeadlessHarness.h"
+#include "engine/core/Geometry.h"
 #include "engine/services/FileUtils.h"
 #include "tests/game/support/ManifestAssetTree.h"
 
 namespace winter::test {
+
+// Each coordinate of `a` within `tolerance` of `b`'s.
+inline bool near(engine::Vec2 a, engine::Vec2 b, float tolerance = 0.01f) {
+    return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance;
+}
 
 // A headless session whose host activity answers the requests of the shell and the main menu,
 // on an asset tree holding the named screens' art at its real sizes.
