@@ -22,9 +22,13 @@ bool ANDROIDPlayMovie::init(engine::Scene* scene) {
     return true;
 }
 
-void ANDROIDPlayMovie::PlayVideo() { JNItools::callJavaStaticVoidMathod("sendMSG_PlayVedio"); }
+void ANDROIDPlayMovie::PlayVideo() {
+    JNItools::callJavaStaticVoidMathod("sendMSG_PlayVedio");
+}
 
-ANDROIDPlayMovie* ANDROIDPlayMovie::sharePlayer() { return g_pending.get(); }
+ANDROIDPlayMovie* ANDROIDPlayMovie::sharePlayer() {
+    return g_pending.get();
+}
 
 void ANDROIDPlayMovie::moviePlayEnd() {
     engine::Director::getInstance().runWithScene(pendingScene.get());

@@ -6,16 +6,16 @@
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_AndroidToolsForNative_nativePlayMovieEnd(JNIEnv* /*env*/,
-                                                                                                jobject /*caller*/) {
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_AndroidToolsForNative_nativePlayMovieEnd(
+    JNIEnv* /*env*/, jobject /*caller*/) {
     engine::log("########ANDROIDPlayMovie  removeMoviePlayer");
     if (ANDROIDPlayMovie* player = ANDROIDPlayMovie::sharePlayer()) {
         player->moviePlayEnd();
     }
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_AndroidToolsForNative_nativeCloseApp(JNIEnv* /*env*/,
-                                                                                            jobject /*caller*/) {
+JNIEXPORT void JNICALL
+Java_com_zelkoria_english_winter_AndroidToolsForNative_nativeCloseApp(JNIEnv* /*env*/, jobject /*caller*/) {
     engine::Director::getInstance().end();
 }
 

@@ -54,8 +54,9 @@ std::vector<std::optional<std::string>> numberedNames(const std::string& prefix,
 engine::SpriteBatchNode* addSheet(const engine::String* base, engine::Layer* layer, const char* textureSuffix,
                                   int zOrder) {
     const std::optional<std::string> texture = sheetFile(base, textureSuffix);
-    engine::SpriteBatchNode* batch = texture ? engine::SpriteBatchNode::create(*texture, kBatchCapacity)
-                                             : engine::SpriteBatchNode::createWithTexture(nullptr, kBatchCapacity);
+    engine::SpriteBatchNode* batch =
+        texture ? engine::SpriteBatchNode::create(*texture, kBatchCapacity)
+                : engine::SpriteBatchNode::createWithTexture(nullptr, kBatchCapacity);
     layer->addChild(batch, zOrder);
     PersonalApi::addPlist(base);
     return batch;
@@ -93,7 +94,8 @@ void PersonalApi::init_Action(const engine::String* prefix, int count, engine::N
 }
 
 engine::Array* PersonalApi::getArrayOfFrames(int count, const char* prefix, int digits) {
-    engine::Array* frames = engine::Array::createWithCapacity(count > 0 ? static_cast<std::size_t>(count) : 0);
+    engine::Array* frames =
+        engine::Array::createWithCapacity(count > 0 ? static_cast<std::size_t>(count) : 0);
     for (engine::SpriteFrame* frame : lookUpFrames(numberedNames(prefix, count, digits))) {
         if (frame) {
             frames->addObject(frame);
@@ -113,7 +115,8 @@ void PersonalApi::buildAction(int count, const char* prefix, int digits, float f
 std::optional<std::string> PersonalApi::frameName(const std::string& prefix, int number, int digits) {
     const std::string numeral = std::to_string(number);
     const int numeralDigits = static_cast<int>(numeral.size());
-    const std::string padding(digits > numeralDigits ? static_cast<std::size_t>(digits - numeralDigits) : 0, '0');
+    const std::string padding(digits > numeralDigits ? static_cast<std::size_t>(digits - numeralDigits) : 0,
+                              '0');
     return fitting(prefix + padding + numeral + kPngSuffix);
 }
 

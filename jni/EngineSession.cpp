@@ -83,18 +83,18 @@ void EngineSession::touch(TouchPhase phase, int id, float x, float y) {
     const engine::Vec2 location = director.convertToDesign({x, y});
     engine::TouchDispatcher& touches = director.getTouchDispatcher();
     switch (phase) {
-    case TouchPhase::Began:
-        touches.touchBegan(id, location);
-        break;
-    case TouchPhase::Moved:
-        touches.touchMoved(id, location);
-        break;
-    case TouchPhase::Ended:
-        touches.touchEnded(id, location);
-        break;
-    case TouchPhase::Cancelled:
-        touches.touchCancelled(id);
-        break;
+        case TouchPhase::Began:
+            touches.touchBegan(id, location);
+            break;
+        case TouchPhase::Moved:
+            touches.touchMoved(id, location);
+            break;
+        case TouchPhase::Ended:
+            touches.touchEnded(id, location);
+            break;
+        case TouchPhase::Cancelled:
+            touches.touchCancelled(id);
+            break;
     }
 }
 
@@ -119,7 +119,9 @@ void EngineSession::enterForeground() {
     }
 }
 
-double EngineSession::animationInterval() const { return engine::Director::getInstance().getAnimationInterval(); }
+double EngineSession::animationInterval() const {
+    return engine::Director::getInstance().getAnimationInterval();
+}
 
 void EngineSession::endEngine() {
     engine::Director& director = engine::Director::getInstance();

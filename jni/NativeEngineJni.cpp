@@ -41,12 +41,9 @@ EngineSession* session(jlong handle, const char* native) {
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCreate(JNIEnv* env, jclass,
-                                                                                   jint width, jint height,
-                                                                                   jstring assetRoot,
-                                                                                   jstring writablePath,
-                                                                                   jboolean offscreen,
-                                                                                   jstring catalogueServer) {
+JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCreate(
+    JNIEnv* env, jclass, jint width, jint height, jstring assetRoot, jstring writablePath, jboolean offscreen,
+    jstring catalogueServer) {
     EngineSession::Options options;
     options.width = width;
     options.height = height;

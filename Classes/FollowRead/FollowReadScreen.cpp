@@ -5,11 +5,17 @@ namespace {
 FollowReadScreen* g_running = nullptr;
 }  // namespace
 
-FollowReadScreen* FollowReadScreen::running() { return g_running; }
+FollowReadScreen* FollowReadScreen::running() {
+    return g_running;
+}
 
-FollowReadScreen::~FollowReadScreen() { stopRunning(); }
+FollowReadScreen::~FollowReadScreen() {
+    stopRunning();
+}
 
-void FollowReadScreen::becomeRunning() { g_running = this; }
+void FollowReadScreen::becomeRunning() {
+    g_running = this;
+}
 
 void FollowReadScreen::stopRunning() {
     if (g_running == this) {

@@ -47,7 +47,9 @@ constexpr int kBufferValues = 2048;
 
 SKRecordManagerAndroid* g_recordManager = nullptr;  // process-wide, never released
 
-std::string writablePath(const char* name) { return engine::FileUtils::getInstance().getWritablePath() + name; }
+std::string writablePath(const char* name) {
+    return engine::FileUtils::getInstance().getWritablePath() + name;
+}
 
 void callRecorder(const char* method, const char* signature, const std::string* path) {
     engine::JniMethodInfo info;
@@ -67,8 +69,8 @@ void callRecorder(const char* method, const char* signature, const std::string* 
 }
 
 // Receives everything the processor has ready and appends it to the output.
-void drainProcessor(soundtouch::SoundTouch& processor, WavOutFile& writer, std::array<float, kBufferValues>& buffer,
-                    unsigned channels) {
+void drainProcessor(soundtouch::SoundTouch& processor, WavOutFile& writer,
+                    std::array<float, kBufferValues>& buffer, unsigned channels) {
     const unsigned receiveLimit = kBufferValues / channels;
     unsigned got = 0;
     do {
@@ -99,7 +101,9 @@ bool SKRecordManagerAndroid::init() {
     return true;
 }
 
-SKRecordManagerAndroid* SKRecordManagerAndroid::shareRecordManager() { return g_recordManager; }
+SKRecordManagerAndroid* SKRecordManagerAndroid::shareRecordManager() {
+    return g_recordManager;
+}
 
 SKRecordManagerAndroid* SKRecordManagerAndroid::shareRecordManager(bool isDog) {
     if (!g_recordManager) {
@@ -139,8 +143,8 @@ void SKRecordManagerAndroid::mackChangeSound(const std::string& voiceFile) {
         engine::log("<<<<<<<<<<<<<<<<<< set channels!");
 
         const float pitch = needChange ? kHighVoiceSemitones : kLowVoiceSemitones;
-        engine::log("<<<<<<<<<<<<<<<<<< tempo:%f \t picth:%f \t rote:%f \t needChange:%d", double(kTempoChange),
-                    double(pitch), double(kRateChange), needChange ? 1 : 0);
+        engine::log("<<<<<<<<<<<<<<<<<< tempo:%f \t picth:%f \t rote:%f \t needChange:%d",
+                    double(kTempoChange), double(pitch), double(kRateChange), needChange ? 1 : 0);
         processor->setTempoChange(kTempoChange);
         processor->setPitchSemiTones(pitch);
         processor->setRateChange(kRateChange);
@@ -214,14 +218,15 @@ void play(const std::string& path) {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(JNIEnv*,
+                                                                                                  jclass) {
     FOLLOW_READ_TRACE(__func__);
     engine::log("播放结束！！！～～～@@～～～～");
     forwardToFollowRead();
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording(JNIEnv*,
-                                                                                                     jclass) {
+JNIEXPORT void JNICALL
+Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording(JNIEnv*, jclass) {
     FOLLOW_READ_TRACE(__func__);
     engine::log("录音结束！！！～～～@@～～～～");
     forwardToFollowRead();

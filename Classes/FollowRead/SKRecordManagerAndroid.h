@@ -10,7 +10,7 @@
 // chosen character's voice and hands it to the host to play, asks the host to record the child,
 // and forwards the host's two reports to the running follow-read screen.
 class SKRecordManagerAndroid : public engine::Ref {
-public:
+  public:
     // Allocates the process-wide instance; it is never released.
     static SKRecordManagerAndroid* create();
     virtual bool init();
@@ -31,10 +31,10 @@ public:
 
     SKRecordManagerAndroid() = default;
 
-protected:
+  protected:
     ~SKRecordManagerAndroid() override = default;
 
-private:
+  private:
     bool needChange = false;  // true: pitch +8 semitones (rabbit); false: +1 (dog)
 };
 
@@ -44,8 +44,8 @@ std::string writetempWavSound(const std::string& voiceFile);
 void play(const std::string& path);
 
 extern "C" {
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(JNIEnv* env,
-                                                                                                  jclass clazz);
+JNIEXPORT void JNICALL
+Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(JNIEnv* env, jclass clazz);
 JNIEXPORT void JNICALL
 Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording(JNIEnv* env, jclass clazz);
 }

@@ -43,7 +43,8 @@ struct Bench {
 
     [[nodiscard]] SDL_Renderer* renderer() const { return app->display().renderer(); }
     [[nodiscard]] SDL_Texture* sdlTexture(int index) const {
-        return engine::SdlTextureFactory(app->display().rendererHandle()).sdlTexture(*textures[static_cast<std::size_t>(index)]);
+        return engine::SdlTextureFactory(app->display().rendererHandle())
+            .sdlTexture(*textures[static_cast<std::size_t>(index)]);
     }
 };
 
@@ -84,7 +85,8 @@ std::vector<Placement> placements(int64_t count) {
 void runEngineScene(const std::vector<Placement>& sprites) {
     engine::Scene* scene = engine::Scene::create();
     for (const Placement& p : sprites) {
-        engine::Sprite* sprite = engine::Sprite::createWithTexture(Bench::get().textures[static_cast<std::size_t>(p.texture)].get());
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(
+            Bench::get().textures[static_cast<std::size_t>(p.texture)].get());
         sprite->setPosition(p.x, p.y);
         scene->addChild(sprite);
     }
@@ -128,7 +130,8 @@ bool sameFrames(const std::vector<Placement>& sprites) {
     const engine::RgbaImage bareFrame = ours.readPixels();
     SDL_RenderPresent(Bench::get().renderer());
     return engineFrame.width() == bareFrame.width() && engineFrame.height() == bareFrame.height() &&
-           std::memcmp(engineFrame.data(), bareFrame.data(), static_cast<std::size_t>(bareFrame.pitch()) * bareFrame.height()) == 0;
+           std::memcmp(engineFrame.data(), bareFrame.data(),
+                       static_cast<std::size_t>(bareFrame.pitch()) * bareFrame.height()) == 0;
 }
 
 void BM_EngineFrame(benchmark::State& state) {

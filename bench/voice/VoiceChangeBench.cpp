@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <soundtouch/SoundTouch.h>
 
+#include <unistd.h>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
@@ -28,14 +28,15 @@ std::vector<float> voiceLikeSignal(double seconds) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = double(i) / kRate;
-        samples[i] = float(0.3 * std::sin(2 * std::numbers::pi * 180 * t) + 0.15 * std::sin(2 * std::numbers::pi * 540 * t));
+        samples[i] = float(0.3 * std::sin(2 * std::numbers::pi * 180 * t) +
+                           0.15 * std::sin(2 * std::numbers::pi * 540 * t));
     }
     return samples;
 }
 
 // A private asset root and writable directory holding one voice file of the given length.
 class VoiceFixture {
-public:
+  public:
     explicit VoiceFixture(double seconds)
         : m_root(fs::temp_directory_path() / ("winter-voice-bench-" + std::to_string(::getpid()))),
           m_samples(voiceLikeSignal(seconds)) {
@@ -57,7 +58,7 @@ public:
 
     [[nodiscard]] const std::vector<float>& samples() const { return m_samples; }
 
-private:
+  private:
     fs::path m_root;
     std::vector<float> m_samples;
 };
@@ -72,8 +73,12 @@ void changeVoice(benchmark::State& state, double seconds) {
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_VoiceChange60s(benchmark::State& state) { changeVoice(state, 60.0); }
-void BM_VoiceChangeWord(benchmark::State& state) { changeVoice(state, 0.78); }
+void BM_VoiceChange60s(benchmark::State& state) {
+    changeVoice(state, 60.0);
+}
+void BM_VoiceChangeWord(benchmark::State& state) {
+    changeVoice(state, 0.78);
+}
 
 // The library alone: same settings, same buffer, samples from memory, output discarded.
 void BM_BareLibraryLoop60s(benchmark::State& state) {

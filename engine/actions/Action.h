@@ -9,7 +9,7 @@ class Node;
 // Base of every timed or instant change applied to a node. The action manager calls
 // startWithTarget() once, then step(dt) every frame until isDone(), then stop().
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     // A fresh, unstarted copy (autoreleased). Composite actions copy their parts.
@@ -26,10 +26,10 @@ public:
     [[nodiscard]] int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
-protected:
+  protected:
     Action() = default;
 
-private:
+  private:
     Node* m_target = nullptr;  // borrowed; the action manager keeps the node alive while stepping
     int m_tag = kInvalidTag;
 };
@@ -37,7 +37,7 @@ private:
 // An action with a known duration in seconds (0 for instant actions). Durations and elapsed times
 // are kept in double so that the parts of a sequence add up exactly to frame boundaries.
 class FiniteTimeAction : public Action {
-public:
+  public:
     // A part whose end lies within this much of the current time counts as finished, so that a
     // 0.5 s wait ends on exactly the 30th frame of 1/60 s.
     static constexpr double kTimeSlack = 1e-6;
@@ -58,11 +58,11 @@ public:
         return seconds <= 0.0 ? 0.0f : static_cast<float>(seconds / m_duration);
     }
 
-protected:
+  protected:
     FiniteTimeAction() = default;
     explicit FiniteTimeAction(double duration) : m_duration(duration) {}
 
-private:
+  private:
     double m_duration = 0.0;
 };
 

@@ -12,10 +12,16 @@ void ActionInterval::step(float dt) {
     seek(m_elapsed);
 }
 
-DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(duration));
+}
 
-DelayTime* DelayTime::clone() const { return autoreleased(new DelayTime(getDuration())); }
+DelayTime* DelayTime::clone() const {
+    return autoreleased(new DelayTime(getDuration()));
+}
 
-DelayTime* DelayTime::reverse() const { return clone(); }
+DelayTime* DelayTime::reverse() const {
+    return clone();
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Entry& ActionManager::entryFor(const Node* target, bool paused) {
     auto [it, inserted] = m_entries.try_emplace(target);
@@ -59,7 +61,8 @@ void ActionManager::removeAction(Action* action) {
         return;
     }
     auto& actions = it->second.actions;
-    auto pos = std::find_if(actions.begin(), actions.end(), [action](const auto& a) { return a.get() == action; });
+    auto pos =
+        std::find_if(actions.begin(), actions.end(), [action](const auto& a) { return a.get() == action; });
     if (pos != actions.end()) {
         stopAndErase(it->second, static_cast<std::size_t>(pos - actions.begin()));
     }
@@ -71,7 +74,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
         return;
     }
     auto& actions = it->second.actions;
-    auto pos = std::find_if(actions.begin(), actions.end(), [tag](const auto& a) { return a->getTag() == tag; });
+    auto pos =
+        std::find_if(actions.begin(), actions.end(), [tag](const auto& a) { return a->getTag() == tag; });
     if (pos != actions.end()) {
         stopAndErase(it->second, static_cast<std::size_t>(pos - actions.begin()));
     }
@@ -128,7 +132,9 @@ std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) co
     return it == m_entries.end() ? 0 : it->second.actions.size();
 }
 
-void ActionManager::pauseTarget(const Node* target) { entryFor(target, true).paused = true; }
+void ActionManager::pauseTarget(const Node* target) {
+    entryFor(target, true).paused = true;
+}
 
 void ActionManager::resumeTarget(const Node* target) {
     auto it = m_entries.find(target);

@@ -14,7 +14,7 @@ class Node;
 // wait. Adding and removing actions from inside an action's callback is safe; an action added
 // during a frame first steps on the next one.
 class ActionManager {
-public:
+  public:
     ActionManager() = default;
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -35,7 +35,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         std::vector<RefPtr<Action>> actions;
         std::size_t order = 0;  // index in m_order

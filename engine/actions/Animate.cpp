@@ -16,14 +16,19 @@ Animate* Animate::create(Animation* animation) {
     return autoreleased(new Animate(animation));
 }
 
-Animate* Animate::clone() const { return create(m_animation.get()); }
+Animate* Animate::clone() const {
+    return create(m_animation.get());
+}
 
-Animate* Animate::reverse() const { return create(m_animation->reversed()); }
+Animate* Animate::reverse() const {
+    return create(m_animation->reversed());
+}
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_sprite = dynamic_cast<Sprite*>(target);
-    m_originalFrame.reset(m_sprite && m_animation->getRestoreOriginalFrame() ? m_sprite->getDisplayFrame() : nullptr);
+    m_originalFrame.reset(m_sprite && m_animation->getRestoreOriginalFrame() ? m_sprite->getDisplayFrame()
+                                                                             : nullptr);
     m_shown = 0;
     // The first frame is the animation's state at its start, shown from the start on.
     if (!m_animation->getFrames().empty()) {

@@ -16,7 +16,7 @@ class SpriteFrame;
 // nodes it does nothing. The animation is shared, not copied: change it only while no Animate
 // built from it runs.
 class Animate final : public ActionInterval {
-public:
+  public:
     static Animate* create(Animation* animation);
     [[nodiscard]] Animate* clone() const override;
     // The frames in the opposite order.
@@ -28,7 +28,7 @@ public:
     void seek(double seconds) override;
     void update(float progress) override;
 
-private:
+  private:
     explicit Animate(Animation* animation);
     void showFrame(std::size_t index);
 

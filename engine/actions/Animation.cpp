@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Animation* Animation::create() { return autoreleased(new Animation()); }
+Animation* Animation::create() {
+    return autoreleased(new Animation());
+}
 
 Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerUnit) {
     Animation* animation = create();

@@ -14,7 +14,7 @@ class Array;
 // (null, its name was not found) keeps its place in the timing and shows nothing new: the frame
 // before it stays on screen, so the animation keeps its length.
 class Animation final : public Ref {
-public:
+  public:
     static Animation* create();
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit);
     // Entries that are not sprite frames count as missing frames.
@@ -32,7 +32,7 @@ public:
     // The same frames in the opposite order (autoreleased).
     [[nodiscard]] Animation* reversed() const;
 
-private:
+  private:
     Animation() = default;
 
     std::vector<RefPtr<SpriteFrame>> m_frames;

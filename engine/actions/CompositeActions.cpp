@@ -30,7 +30,8 @@ std::vector<FiniteTimeAction*> cloneAll(const std::vector<RefPtr<FiniteTimeActio
 
 // Sequence
 
-Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : ActionInterval(0.0), m_actions(std::move(actions)) {
+Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions)
+    : ActionInterval(0.0), m_actions(std::move(actions)) {
     double total = 0.0;
     for (const auto& action : m_actions) {
         total += action->getDuration();
@@ -52,7 +53,9 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
     return create({first, second});
 }
 
-Sequence* Sequence::clone() const { return autoreleased(new Sequence(retainAll(cloneAll(m_actions)))); }
+Sequence* Sequence::clone() const {
+    return autoreleased(new Sequence(retainAll(cloneAll(m_actions))));
+}
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
@@ -138,7 +141,9 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
     return create({first, second});
 }
 
-Spawn* Spawn::clone() const { return autoreleased(new Spawn(retainAll(cloneAll(m_actions)))); }
+Spawn* Spawn::clone() const {
+    return autoreleased(new Spawn(retainAll(cloneAll(m_actions))));
+}
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
@@ -149,7 +154,8 @@ Spawn* Spawn::reverse() const {
             return nullptr;
         }
         const double lead = getDuration() - action->getDuration();
-        reversed.push_back(lead > 0.0 ? Sequence::create({DelayTime::create(static_cast<float>(lead)), back}) : back);
+        reversed.push_back(lead > 0.0 ? Sequence::create({DelayTime::create(static_cast<float>(lead)), back})
+                                      : back);
     }
     return autoreleased(new Spawn(retainAll(reversed)));
 }
@@ -203,7 +209,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return autoreleased(new Repeat(action, times));
 }
 
-Repeat* Repeat::clone() const { return autoreleased(new Repeat(m_inner->clone(), m_times)); }
+Repeat* Repeat::clone() const {
+    return autoreleased(new Repeat(m_inner->clone(), m_times));
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* back = m_inner->reverse();
@@ -255,7 +263,9 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     return autoreleased(new RepeatForever(action));
 }
 
-RepeatForever* RepeatForever::clone() const { return autoreleased(new RepeatForever(m_inner->clone())); }
+RepeatForever* RepeatForever::clone() const {
+    return autoreleased(new RepeatForever(m_inner->clone()));
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);

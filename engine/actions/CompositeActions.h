@@ -13,7 +13,7 @@ namespace engine {
 // instant parts in a row happen in the same frame, in order. Time only moves forward: an ease
 // that swings back leaves finished parts finished.
 class Sequence final : public ActionInterval {
-public:
+  public:
     // Null parts (an action without a reverse, say) are left out.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
@@ -27,7 +27,7 @@ public:
     void seek(double seconds) override;
     void update(float progress) override { seek(progress * getDuration()); }
 
-private:
+  private:
     explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
 
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
@@ -38,7 +38,7 @@ private:
 
 // Runs its parts together; it lasts as long as the longest one.
 class Spawn final : public ActionInterval {
-public:
+  public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
@@ -51,7 +51,7 @@ public:
     void seek(double seconds) override;
     void update(float progress) override { seek(progress * getDuration()); }
 
-private:
+  private:
     explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> actions);
 
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
@@ -60,7 +60,7 @@ private:
 
 // Runs an action a number of times in a row.
 class Repeat final : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     [[nodiscard]] Repeat* clone() const override;
     [[nodiscard]] Repeat* reverse() const override;
@@ -70,19 +70,19 @@ public:
     void seek(double seconds) override;
     void update(float progress) override { seek(progress * getDuration()); }
 
-private:
+  private:
     Repeat(FiniteTimeAction* action, unsigned times);
 
     RefPtr<FiniteTimeAction> m_inner;
     unsigned m_times;
-    unsigned m_finished = 0;    // rounds completed
+    unsigned m_finished = 0;  // rounds completed
     bool m_innerRunning = false;
 };
 
 // Runs an action again and again until stopped. The rest of a frame's time after one round ends
 // goes into the next round, so rounds never drift.
 class RepeatForever final : public Action {
-public:
+  public:
     static RepeatForever* create(FiniteTimeAction* action);
     [[nodiscard]] RepeatForever* clone() const override;
 
@@ -93,7 +93,7 @@ public:
     [[nodiscard]] bool isDone() const override { return false; }
     [[nodiscard]] FiniteTimeAction* getInnerAction() const { return m_inner.get(); }
 
-private:
+  private:
     explicit RepeatForever(FiniteTimeAction* action);
 
     RefPtr<FiniteTimeAction> m_inner;

@@ -41,21 +41,27 @@ EaseBackIn* EaseBackIn::create(FiniteTimeAction* inner) {
     return autoreleased(new EaseBackIn(inner));
 }
 
-EaseBackIn* EaseBackIn::clone() const { return create(getInnerAction()->clone()); }
+EaseBackIn* EaseBackIn::clone() const {
+    return create(getInnerAction()->clone());
+}
 
 ActionEase* EaseBackIn::reverse() const {
     FiniteTimeAction* back = getInnerAction()->reverse();
     return back ? static_cast<ActionEase*>(EaseBackOut::create(back)) : nullptr;
 }
 
-float EaseBackIn::ease(float t) const { return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot); }
+float EaseBackIn::ease(float t) const {
+    return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
+}
 
 EaseBackOut* EaseBackOut::create(FiniteTimeAction* inner) {
     assert(inner && "ease of null");
     return autoreleased(new EaseBackOut(inner));
 }
 
-EaseBackOut* EaseBackOut::clone() const { return create(getInnerAction()->clone()); }
+EaseBackOut* EaseBackOut::clone() const {
+    return create(getInnerAction()->clone());
+}
 
 ActionEase* EaseBackOut::reverse() const {
     FiniteTimeAction* back = getInnerAction()->reverse();
@@ -72,13 +78,17 @@ EaseSineInOut* EaseSineInOut::create(FiniteTimeAction* inner) {
     return autoreleased(new EaseSineInOut(inner));
 }
 
-EaseSineInOut* EaseSineInOut::clone() const { return create(getInnerAction()->clone()); }
+EaseSineInOut* EaseSineInOut::clone() const {
+    return create(getInnerAction()->clone());
+}
 
 EaseSineInOut* EaseSineInOut::reverse() const {
     FiniteTimeAction* back = getInnerAction()->reverse();
     return back ? create(back) : nullptr;
 }
 
-float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(std::numbers::pi_v<float> * t) - 1.0f); }
+float EaseSineInOut::ease(float t) const {
+    return -0.5f * (std::cos(std::numbers::pi_v<float> * t) - 1.0f);
+}
 
 }  // namespace engine

@@ -8,39 +8,39 @@ namespace engine {
 
 // Changes the node's opacity from its current value to a fixed one.
 class FadeTo : public ActionInterval {
-public:
+  public:
     static FadeTo* create(float duration, std::uint8_t opacity);
     [[nodiscard]] FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
-protected:
+  protected:
     FadeTo(double duration, std::uint8_t opacity) : ActionInterval(duration), m_end(opacity) {}
 
-private:
+  private:
     std::uint8_t m_end;
     std::uint8_t m_start = 255;
 };
 
 // Fades from the current opacity (not from 0) to fully opaque, so a visible node does not flash.
 class FadeIn final : public FadeTo {
-public:
+  public:
     static FadeIn* create(float duration);
     [[nodiscard]] FadeIn* clone() const override;
     [[nodiscard]] FadeTo* reverse() const override;
 
-private:
+  private:
     explicit FadeIn(double duration) : FadeTo(duration, 255) {}
 };
 
 // Fades from the current opacity to fully transparent.
 class FadeOut final : public FadeTo {
-public:
+  public:
     static FadeOut* create(float duration);
     [[nodiscard]] FadeOut* clone() const override;
     [[nodiscard]] FadeTo* reverse() const override;
 
-private:
+  private:
     explicit FadeOut(double duration) : FadeTo(duration, 0) {}
 };
 

@@ -9,7 +9,9 @@ void ActionInstant::startWithTarget(Node* target) {
     m_done = false;
 }
 
-void ActionInstant::step(float /*dt*/) { update(1.0f); }
+void ActionInstant::step(float /*dt*/) {
+    update(1.0f);
+}
 
 void ActionInstant::update(float /*progress*/) {
     Node* target = getTarget();
@@ -21,31 +23,57 @@ void ActionInstant::update(float /*progress*/) {
     perform(*target);
 }
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() {
+    return autoreleased(new Show());
+}
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-void Show::perform(Node& target) { target.setVisible(true); }
+void Show::perform(Node& target) {
+    target.setVisible(true);
+}
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
-void Hide::perform(Node& target) { target.setVisible(false); }
+void Hide::perform(Node& target) {
+    target.setVisible(false);
+}
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return autoreleased(new ToggleVisibility());
+}
 
-void ToggleVisibility::perform(Node& target) { target.setVisible(!target.isVisible()); }
+void ToggleVisibility::perform(Node& target) {
+    target.setVisible(!target.isVisible());
+}
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return autoreleased(new RemoveSelf(cleanup)); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return autoreleased(new RemoveSelf(cleanup));
+}
 
-void RemoveSelf::perform(Node& target) { target.removeFromParent(m_cleanup); }
+void RemoveSelf::perform(Node& target) {
+    target.removeFromParent(m_cleanup);
+}
 
-Place* Place::create(Vec2 position) { return autoreleased(new Place(position)); }
+Place* Place::create(Vec2 position) {
+    return autoreleased(new Place(position));
+}
 
-void Place::perform(Node& target) { target.setPosition(m_position); }
+void Place::perform(Node& target) {
+    target.setPosition(m_position);
+}
 
-CallFunc* CallFunc::create(std::function<void()> function) { return autoreleased(new CallFunc(std::move(function))); }
+CallFunc* CallFunc::create(std::function<void()> function) {
+    return autoreleased(new CallFunc(std::move(function)));
+}
 
 void CallFunc::perform(Node& /*target*/) {
     if (m_function) {

@@ -33,15 +33,25 @@ void PositionAction::update(float progress) {
     m_previous = position;
 }
 
-MoveBy* MoveBy::create(float duration, Vec2 delta) { return autoreleased(new MoveBy(duration, delta)); }
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
 
-MoveBy* MoveBy::clone() const { return autoreleased(new MoveBy(getDuration(), m_delta)); }
+MoveBy* MoveBy::clone() const {
+    return autoreleased(new MoveBy(getDuration(), m_delta));
+}
 
-MoveBy* MoveBy::reverse() const { return autoreleased(new MoveBy(getDuration(), -m_delta)); }
+MoveBy* MoveBy::reverse() const {
+    return autoreleased(new MoveBy(getDuration(), -m_delta));
+}
 
-MoveTo* MoveTo::create(float duration, Vec2 position) { return autoreleased(new MoveTo(duration, position)); }
+MoveTo* MoveTo::create(float duration, Vec2 position) {
+    return autoreleased(new MoveTo(duration, position));
+}
 
-MoveTo* MoveTo::clone() const { return autoreleased(new MoveTo(getDuration(), m_position)); }
+MoveTo* MoveTo::clone() const {
+    return autoreleased(new MoveTo(getDuration(), m_position));
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -53,9 +63,13 @@ JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
     return autoreleased(new JumpBy(duration, delta, height, jumps));
 }
 
-JumpBy* JumpBy::clone() const { return autoreleased(new JumpBy(getDuration(), m_delta, m_height, m_jumps)); }
+JumpBy* JumpBy::clone() const {
+    return autoreleased(new JumpBy(getDuration(), m_delta, m_height, m_jumps));
+}
 
-JumpBy* JumpBy::reverse() const { return autoreleased(new JumpBy(getDuration(), -m_delta, m_height, m_jumps)); }
+JumpBy* JumpBy::reverse() const {
+    return autoreleased(new JumpBy(getDuration(), -m_delta, m_height, m_jumps));
+}
 
 Vec2 JumpBy::offsetAt(float progress) const {
     // Each hop is a parabola over its share of the time, on top of the straight line.
@@ -68,7 +82,9 @@ JumpTo* JumpTo::create(float duration, Vec2 position, float height, int jumps) {
     return autoreleased(new JumpTo(duration, position, height, jumps));
 }
 
-JumpTo* JumpTo::clone() const { return autoreleased(new JumpTo(getDuration(), m_position, height(), jumps())); }
+JumpTo* JumpTo::clone() const {
+    return autoreleased(new JumpTo(getDuration(), m_position, height(), jumps()));
+}
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
@@ -80,7 +96,9 @@ BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
     return autoreleased(new BezierBy(duration, config));
 }
 
-BezierBy* BezierBy::clone() const { return autoreleased(new BezierBy(getDuration(), m_config)); }
+BezierBy* BezierBy::clone() const {
+    return autoreleased(new BezierBy(getDuration(), m_config));
+}
 
 BezierBy* BezierBy::reverse() const {
     // The same curve walked backwards, as offsets from the end point.
@@ -90,20 +108,25 @@ BezierBy* BezierBy::reverse() const {
 }
 
 Vec2 BezierBy::offsetAt(float progress) const {
-    return {cubicBezier(0.0f, m_config.controlPoint1.x, m_config.controlPoint2.x, m_config.endPosition.x, progress),
-            cubicBezier(0.0f, m_config.controlPoint1.y, m_config.controlPoint2.y, m_config.endPosition.y, progress)};
+    return {cubicBezier(0.0f, m_config.controlPoint1.x, m_config.controlPoint2.x, m_config.endPosition.x,
+                        progress),
+            cubicBezier(0.0f, m_config.controlPoint1.y, m_config.controlPoint2.y, m_config.endPosition.y,
+                        progress)};
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
     return autoreleased(new BezierTo(duration, config));
 }
 
-BezierTo* BezierTo::clone() const { return autoreleased(new BezierTo(getDuration(), m_absolute)); }
+BezierTo* BezierTo::clone() const {
+    return autoreleased(new BezierTo(getDuration(), m_absolute));
+}
 
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);
     const Vec2 start = startPosition();
-    setConfig({m_absolute.controlPoint1 - start, m_absolute.controlPoint2 - start, m_absolute.endPosition - start});
+    setConfig(
+        {m_absolute.controlPoint1 - start, m_absolute.controlPoint2 - start, m_absolute.endPosition - start});
     endExactlyAt(m_absolute.endPosition);
 }
 

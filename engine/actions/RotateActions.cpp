@@ -7,9 +7,13 @@
 
 namespace engine {
 
-RotateTo* RotateTo::create(float duration, float degrees) { return autoreleased(new RotateTo(duration, degrees)); }
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return autoreleased(new RotateTo(duration, degrees));
+}
 
-RotateTo* RotateTo::clone() const { return autoreleased(new RotateTo(getDuration(), m_end)); }
+RotateTo* RotateTo::clone() const {
+    return autoreleased(new RotateTo(getDuration(), m_end));
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -28,11 +32,17 @@ void RotateTo::update(float progress) {
     }
 }
 
-RotateBy* RotateBy::create(float duration, float degrees) { return autoreleased(new RotateBy(duration, degrees)); }
+RotateBy* RotateBy::create(float duration, float degrees) {
+    return autoreleased(new RotateBy(duration, degrees));
+}
 
-RotateBy* RotateBy::clone() const { return autoreleased(new RotateBy(getDuration(), m_delta)); }
+RotateBy* RotateBy::clone() const {
+    return autoreleased(new RotateBy(getDuration(), m_delta));
+}
 
-RotateBy* RotateBy::reverse() const { return autoreleased(new RotateBy(getDuration(), -m_delta)); }
+RotateBy* RotateBy::reverse() const {
+    return autoreleased(new RotateBy(getDuration(), -m_delta));
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -45,13 +55,15 @@ void RotateBy::update(float progress) {
     }
 }
 
-OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                                 float angleX, float deltaAngleX) {
+OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
+                                 float deltaAngleZ, float angleX, float deltaAngleX) {
     return autoreleased(
         new OrbitCamera(duration, {radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX}));
 }
 
-OrbitCamera* OrbitCamera::clone() const { return autoreleased(new OrbitCamera(getDuration(), m_params)); }
+OrbitCamera* OrbitCamera::clone() const {
+    return autoreleased(new OrbitCamera(getDuration(), m_params));
+}
 
 void OrbitCamera::update(float progress) {
     if (Node* target = getTarget()) {

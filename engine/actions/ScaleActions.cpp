@@ -4,13 +4,17 @@
 
 namespace engine {
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleTo(duration, scaleX, scaleY));
 }
 
-ScaleTo* ScaleTo::clone() const { return autoreleased(new ScaleTo(getDuration(), m_factorX, m_factorY)); }
+ScaleTo* ScaleTo::clone() const {
+    return autoreleased(new ScaleTo(getDuration(), m_factorX, m_factorY));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -33,13 +37,17 @@ void ScaleTo::update(float progress) {
     target->setScaleY(m_startY + (m_endY - m_startY) * progress);
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleBy(duration, scaleX, scaleY));
 }
 
-ScaleBy* ScaleBy::clone() const { return autoreleased(new ScaleBy(getDuration(), factorX(), factorY())); }
+ScaleBy* ScaleBy::clone() const {
+    return autoreleased(new ScaleBy(getDuration(), factorX(), factorY()));
+}
 
 ScaleBy* ScaleBy::reverse() const {
     return autoreleased(new ScaleBy(getDuration(), 1.0f / factorX(), 1.0f / factorY()));

@@ -6,14 +6,14 @@ namespace engine {
 
 // Scales to fixed factors, ending exactly on them.
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     [[nodiscard]] ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
-protected:
+  protected:
     ScaleTo(double duration, float scaleX, float scaleY)
         : ActionInterval(duration), m_factorX(scaleX), m_factorY(scaleY) {}
     [[nodiscard]] float factorX() const { return m_factorX; }
@@ -25,7 +25,7 @@ protected:
     [[nodiscard]] float startX() const { return m_startX; }
     [[nodiscard]] float startY() const { return m_startY; }
 
-private:
+  private:
     float m_factorX;
     float m_factorY;
     float m_startX = 1.0f;
@@ -36,14 +36,14 @@ private:
 
 // Multiplies the node's scale by the factors (a factor of -1 mirrors the node).
 class ScaleBy final : public ScaleTo {
-public:
+  public:
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     [[nodiscard]] ScaleBy* clone() const override;
     [[nodiscard]] ScaleBy* reverse() const override;
     void startWithTarget(Node* target) override;
 
-private:
+  private:
     ScaleBy(double duration, float scaleX, float scaleY) : ScaleTo(duration, scaleX, scaleY) {}
 };
 

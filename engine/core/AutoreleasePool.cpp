@@ -14,7 +14,9 @@ std::vector<AutoreleasePool*>& poolStack() {
 
 }  // namespace
 
-AutoreleasePool::AutoreleasePool() { poolStack().push_back(this); }
+AutoreleasePool::AutoreleasePool() {
+    poolStack().push_back(this);
+}
 
 AutoreleasePool::~AutoreleasePool() {
     drain();
@@ -22,7 +24,9 @@ AutoreleasePool::~AutoreleasePool() {
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
 }
 
-void AutoreleasePool::add(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     std::vector<Ref*> objects;

@@ -9,7 +9,7 @@ class Ref;
 // Holds references handed over by autorelease() until the end of the frame (or the end of a
 // scoped pool). Pools nest; the innermost one receives new objects.
 class AutoreleasePool {
-public:
+  public:
     AutoreleasePool();
     ~AutoreleasePool();
     AutoreleasePool(const AutoreleasePool&) = delete;
@@ -24,7 +24,7 @@ public:
     // The innermost pool of the calling thread; a base pool exists for the thread's lifetime.
     static AutoreleasePool& current();
 
-private:
+  private:
     std::vector<Ref*> m_objects;
 };
 

@@ -87,8 +87,8 @@ struct AffineTransform {
     }
     // (*this) applied after `inner`: result(p) = this(inner(p)).
     [[nodiscard]] constexpr AffineTransform operator*(const AffineTransform& inner) const {
-        return {a * inner.a + c * inner.b,       b * inner.a + d * inner.b,
-                a * inner.c + c * inner.d,       b * inner.c + d * inner.d,
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     [[nodiscard]] AffineTransform inverse() const;

@@ -94,7 +94,9 @@ std::string formatString(const char* format, ...) {
 
 LogCapture::LogCapture() : m_previous(Log::setSink(this)) {}
 
-LogCapture::~LogCapture() { Log::setSink(m_previous); }
+LogCapture::~LogCapture() {
+    Log::setSink(m_previous);
+}
 
 void LogCapture::write(std::string_view line) {
     const std::lock_guard lock(m_mutex);
@@ -106,7 +108,9 @@ std::vector<std::string> LogCapture::lines() const {
     return m_lines;
 }
 
-bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 std::size_t LogCapture::count(std::string_view fragment) const {
     const std::lock_guard lock(m_mutex);

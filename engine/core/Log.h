@@ -10,7 +10,7 @@ namespace engine {
 
 // Receives every formatted log line (without a trailing newline added).
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(std::string_view line) = 0;
 };
@@ -18,7 +18,7 @@ public:
 // The engine's formatted logger. Lines go to stderr and to the installed sink, if any. Safe to
 // call from any thread.
 class Log {
-public:
+  public:
     static void write(std::string_view line);
     // Logs the line only the first time `key` is seen: content errors are reported once.
     static void once(const std::string& key, std::string_view line);
@@ -35,7 +35,7 @@ std::string formatString(const char* format, ...) __attribute__((format(printf, 
 
 // Collects log lines while it lives; installs itself as the sink and restores the previous one.
 class LogCapture final : public LogSink {
-public:
+  public:
     LogCapture();
     ~LogCapture() override;
     LogCapture(const LogCapture&) = delete;
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] std::size_t count(std::string_view fragment) const;
     void clear();
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
     LogSink* m_previous;

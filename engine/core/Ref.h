@@ -9,7 +9,7 @@ namespace engine {
 // reference, owned by whoever created it; autorelease() hands that reference to the current
 // frame's pool.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -22,11 +22,11 @@ public:
 
     [[nodiscard]] std::uint32_t referenceCount() const { return m_refCount; }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref();
 
-private:
+  private:
     std::uint32_t m_refCount = 1;
 };
 

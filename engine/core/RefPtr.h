@@ -7,7 +7,7 @@ namespace engine {
 // Owning handle to a reference-counted object: retains on copy, releases on destruction.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
     explicit RefPtr(T* object) : m_ptr(object) {
@@ -56,7 +56,7 @@ public:
     friend bool operator==(const RefPtr& a, const RefPtr& b) { return a.m_ptr == b.m_ptr; }
     friend bool operator==(const RefPtr& a, const T* b) { return a.m_ptr == b; }
 
-private:
+  private:
     T* m_ptr = nullptr;
 };
 

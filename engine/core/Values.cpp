@@ -1,8 +1,8 @@
 #include "engine/core/Values.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdlib>
-#include <strings.h>
 
 namespace engine {
 
@@ -12,11 +12,17 @@ String* String::create(std::string text) {
     return object;
 }
 
-int String::intValue() const { return std::atoi(m_text.c_str()); }
+int String::intValue() const {
+    return std::atoi(m_text.c_str());
+}
 
-float String::floatValue() const { return std::strtof(m_text.c_str(), nullptr); }
+float String::floatValue() const {
+    return std::strtof(m_text.c_str(), nullptr);
+}
 
-double String::doubleValue() const { return std::strtod(m_text.c_str(), nullptr); }
+double String::doubleValue() const {
+    return std::strtod(m_text.c_str(), nullptr);
+}
 
 bool String::boolValue() const {
     const char* text = m_text.c_str();
@@ -56,13 +62,16 @@ void Array::removeObjectAtIndex(std::size_t index) {
 }
 
 void Array::removeObject(Ref* object) {
-    auto it = std::find_if(m_items.begin(), m_items.end(), [object](const auto& p) { return p.get() == object; });
+    auto it =
+        std::find_if(m_items.begin(), m_items.end(), [object](const auto& p) { return p.get() == object; });
     if (it != m_items.end()) {
         m_items.erase(it);
     }
 }
 
-void Array::removeAllObjects() { m_items.clear(); }
+void Array::removeAllObjects() {
+    m_items.clear();
+}
 
 Ref* Array::objectAtIndex(std::size_t index) const {
     return index < m_items.size() ? m_items[index].get() : nullptr;
@@ -83,7 +92,9 @@ void Dictionary::setObject(Ref* object, const std::string& key) {
     m_items[key] = RefPtr<Ref>(object);
 }
 
-void Dictionary::removeObjectForKey(const std::string& key) { m_items.erase(key); }
+void Dictionary::removeObjectForKey(const std::string& key) {
+    m_items.erase(key);
+}
 
 Ref* Dictionary::objectForKey(const std::string& key) const {
     auto it = m_items.find(key);

@@ -13,7 +13,7 @@ namespace engine {
 // Reference-counted string: the leaf type of every property-list value. Numeric conversions
 // follow the C library (leading whitespace skipped, trailing junk ignored, 0 when none).
 class String final : public Ref {
-public:
+  public:
     static String* create(std::string text);
 
     [[nodiscard]] const std::string& getString() const { return m_text; }
@@ -24,24 +24,24 @@ public:
     // "true", "yes" and any non-zero number are true.
     [[nodiscard]] bool boolValue() const;
 
-private:
+  private:
     explicit String(std::string text) : m_text(std::move(text)) {}
     std::string m_text;
 };
 
 class Integer final : public Ref {
-public:
+  public:
     static Integer* create(int value);
     [[nodiscard]] int getValue() const { return m_value; }
 
-private:
+  private:
     explicit Integer(int value) : m_value(value) {}
     int m_value;
 };
 
 // Ordered list of retained objects.
 class Array final : public Ref {
-public:
+  public:
     static Array* create();
     static Array* createWithCapacity(std::size_t capacity);
 
@@ -59,14 +59,14 @@ public:
     }
     [[nodiscard]] const std::vector<RefPtr<Ref>>& items() const { return m_items; }
 
-private:
+  private:
     Array() = default;
     std::vector<RefPtr<Ref>> m_items;
 };
 
 // String-keyed map of retained objects, keys kept in sorted order.
 class Dictionary final : public Ref {
-public:
+  public:
     static Dictionary* create();
 
     void setObject(Ref* object, const std::string& key);
@@ -84,7 +84,7 @@ public:
     [[nodiscard]] std::size_t count() const { return m_items.size(); }
     [[nodiscard]] std::vector<std::string> allKeys() const;
 
-private:
+  private:
     Dictionary() = default;
     std::map<std::string, RefPtr<Ref>> m_items;
 };

@@ -5,7 +5,7 @@ namespace engine {
 // The game's side of the application: told once when the drawing surface exists, and when the
 // application goes to the background and comes back.
 class ApplicationDelegate {
-public:
+  public:
     virtual ~ApplicationDelegate() = default;
     virtual bool onLaunched() = 0;
     virtual void onEnterBackground() = 0;

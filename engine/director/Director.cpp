@@ -33,18 +33,26 @@ void Director::tearDown(RefPtr<Scene>& scene) {
     old->cleanup();
 }
 
-void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
 
 void Director::replaceScene(Scene* scene) {
     assert(scene && "replaceScene of null");
     m_nextScene.reset(scene);
 }
 
-void Director::pause() { m_paused = true; }
+void Director::pause() {
+    m_paused = true;
+}
 
-void Director::resume() { m_paused = false; }
+void Director::resume() {
+    m_paused = false;
+}
 
-void Director::end() { m_endRequested = true; }
+void Director::end() {
+    m_endRequested = true;
+}
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     m_designSize = {width, height};
@@ -63,9 +71,9 @@ int Director::addFrameHook(FrameHook hook) {
 }
 
 void Director::removeFrameHook(int id) {
-    m_frameHooks.erase(
-        std::remove_if(m_frameHooks.begin(), m_frameHooks.end(), [id](const auto& h) { return h.first == id; }),
-        m_frameHooks.end());
+    m_frameHooks.erase(std::remove_if(m_frameHooks.begin(), m_frameHooks.end(),
+                                      [id](const auto& h) { return h.first == id; }),
+                       m_frameHooks.end());
 }
 
 void Director::applyPendingSceneChange() {

@@ -22,7 +22,7 @@ enum class ResolutionPolicy { ExactFit };
 // Runs the frame loop: scene changes, scheduled calls and actions, drawing and the per-frame
 // autorelease pool. One instance per process, used from the engine thread only.
 class Director {
-public:
+  public:
     static Director& getInstance();
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
@@ -85,7 +85,7 @@ public:
     // renderer stay. For a fresh start in tests and after the application ended.
     void reset();
 
-private:
+  private:
     Director();
     ~Director();
 

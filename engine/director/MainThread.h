@@ -10,7 +10,7 @@ namespace engine {
 // Hands work from other threads (host callbacks, audio completions) to the engine thread, where
 // the Director runs it at the start of the next frame in the order it was posted.
 class MainThread final {
-public:
+  public:
     using Task = std::function<void()>;
 
     static MainThread& getInstance();
@@ -29,7 +29,7 @@ public:
     // Forgets the bound thread and drops queued tasks.
     void reset();
 
-private:
+  private:
     MainThread() = default;
 
     mutable std::mutex m_mutex;

@@ -54,11 +54,17 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
     return m_byKey.count({target, key}) != 0;
 }
 
-void Scheduler::pauseTarget(const void* target) { m_pausedTargets.insert(target); }
+void Scheduler::pauseTarget(const void* target) {
+    m_pausedTargets.insert(target);
+}
 
-void Scheduler::resumeTarget(const void* target) { m_pausedTargets.erase(target); }
+void Scheduler::resumeTarget(const void* target) {
+    m_pausedTargets.erase(target);
+}
 
-bool Scheduler::isTargetPaused(const void* target) const { return m_pausedTargets.count(target) != 0; }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return m_pausedTargets.count(target) != 0;
+}
 
 void Scheduler::update(float dt) {
     // Iterate over a snapshot: callbacks may add or remove timers.

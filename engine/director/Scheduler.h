@@ -14,7 +14,7 @@ namespace engine {
 // is how nodes off the stage stop ticking. Scheduling and unscheduling from inside a callback is
 // safe; a timer added during a tick first fires on a later tick.
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 
@@ -33,7 +33,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Timer {
         const void* target;
         std::string key;

@@ -9,7 +9,7 @@ namespace engine {
 
 // One finger (or the mouse) in design coordinates, from press to release.
 class Touch final : public Ref {
-public:
+  public:
     Touch(int id, Vec2 location) : m_id(id), m_start(location), m_previous(location), m_location(location) {}
 
     [[nodiscard]] int getID() const { return m_id; }
@@ -22,7 +22,7 @@ public:
         m_location = location;
     }
 
-private:
+  private:
     int m_id;
     Vec2 m_start;
     Vec2 m_previous;
@@ -34,7 +34,7 @@ using TouchSet = std::vector<Touch*>;
 // Receives touches one at a time. Answering true from onTouchBegan claims the touch: its moves
 // and its end then come to this delegate.
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate() = default;
     virtual bool onTouchBegan(Touch* /*touch*/) { return false; }
     virtual void onTouchMoved(Touch* /*touch*/) {}
@@ -44,7 +44,7 @@ public:
 
 // Receives the sets of touches that changed in one event.
 class MultiTouchDelegate {
-public:
+  public:
     virtual ~MultiTouchDelegate() = default;
     virtual void onTouchesBegan(const TouchSet& /*touches*/) {}
     virtual void onTouchesMoved(const TouchSet& /*touches*/) {}
@@ -54,7 +54,7 @@ public:
 
 // Receives the system Back key.
 class KeypadDelegate {
-public:
+  public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
 };

@@ -67,13 +67,21 @@ bool TouchDispatcher::hasKey(const void* delegate) const {
     return false;
 }
 
-std::size_t TouchDispatcher::delegateCount() const { return m_targeted.size() + m_standard.size(); }
+std::size_t TouchDispatcher::delegateCount() const {
+    return m_targeted.size() + m_standard.size();
+}
 
-void TouchDispatcher::touchBegan(int id, Vec2 location) { dispatch(Phase::Began, {{id, location}}); }
+void TouchDispatcher::touchBegan(int id, Vec2 location) {
+    dispatch(Phase::Began, {{id, location}});
+}
 
-void TouchDispatcher::touchMoved(int id, Vec2 location) { dispatch(Phase::Moved, {{id, location}}); }
+void TouchDispatcher::touchMoved(int id, Vec2 location) {
+    dispatch(Phase::Moved, {{id, location}});
+}
 
-void TouchDispatcher::touchEnded(int id, Vec2 location) { dispatch(Phase::Ended, {{id, location}}); }
+void TouchDispatcher::touchEnded(int id, Vec2 location) {
+    dispatch(Phase::Ended, {{id, location}});
+}
 
 void TouchDispatcher::touchCancelled(int id) {
     auto it = m_active.find(id);
@@ -154,10 +162,18 @@ void TouchDispatcher::dispatchTouches(Phase phase, const TouchSet& touches) {
             continue;
         }
         switch (phase) {
-            case Phase::Began: handler->standard->onTouchesBegan(remaining); break;
-            case Phase::Moved: handler->standard->onTouchesMoved(remaining); break;
-            case Phase::Ended: handler->standard->onTouchesEnded(remaining); break;
-            case Phase::Cancelled: handler->standard->onTouchesCancelled(remaining); break;
+            case Phase::Began:
+                handler->standard->onTouchesBegan(remaining);
+                break;
+            case Phase::Moved:
+                handler->standard->onTouchesMoved(remaining);
+                break;
+            case Phase::Ended:
+                handler->standard->onTouchesEnded(remaining);
+                break;
+            case Phase::Cancelled:
+                handler->standard->onTouchesCancelled(remaining);
+                break;
         }
     }
 }

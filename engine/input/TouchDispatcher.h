@@ -17,7 +17,7 @@ namespace engine {
 // Delegates may be added or removed while a touch is being dispatched; a removed one is not
 // called again, an added one sees the next touch.
 class TouchDispatcher {
-public:
+  public:
     // Menus sit between the screens' most urgent priority and the default 0.
     static constexpr int kMenuHandlerPriority = -128;
 
@@ -45,7 +45,7 @@ public:
     // Several fingers in one event.
     void dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& points);
 
-private:
+  private:
     struct Handler {
         TouchDelegate* targeted = nullptr;
         MultiTouchDelegate* standard = nullptr;
@@ -72,14 +72,14 @@ private:
 
 // Delivers the Back key to every registered delegate, in registration order.
 class KeypadDispatcher {
-public:
+  public:
     void addDelegate(KeypadDelegate* delegate);
     void removeDelegate(const KeypadDelegate* delegate);
     void removeAllDelegates() { m_delegates.clear(); }
     [[nodiscard]] bool hasDelegate(const KeypadDelegate* delegate) const;
     void dispatchBack();
 
-private:
+  private:
     std::vector<KeypadDelegate*> m_delegates;
 };
 

@@ -8,7 +8,7 @@ namespace engine {
 // A full-screen node that can take touches and the Back key. Its registrations happen when it
 // enters the stage, before its children enter, and are removed when it leaves.
 class Layer : public Node, public TouchDelegate, public MultiTouchDelegate, public KeypadDelegate {
-public:
+  public:
     enum class TouchMode { OneByOne, AllAtOnce };
 
     static Layer* create();
@@ -32,10 +32,10 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+  protected:
     ~Layer() override;
 
-private:
+  private:
     void unregisterTouch();
     void refreshTouchRegistration();
 

@@ -33,7 +33,9 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     assert(child && "addChild of null");
@@ -180,13 +182,21 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
@@ -198,11 +208,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::getInstance().getActionManager().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance().getActionManager().removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::getInstance().getActionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance().getActionManager().removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return Director::getInstance().getActionManager().getActionByTag(tag, this);
@@ -212,8 +228,8 @@ std::size_t Node::numberOfRunningActions() const {
     return Director::getInstance().getActionManager().numberOfRunningActionsInTarget(this);
 }
 
-void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval, unsigned repeat,
-                    float delay) {
+void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval,
+                    unsigned repeat, float delay) {
     Director::getInstance().getScheduler().schedule(this, key, std::move(callback), interval, repeat, delay,
                                                     !m_running);
 }
@@ -222,9 +238,13 @@ void Node::scheduleOnce(const std::string& key, std::function<void(float)> callb
     schedule(key, std::move(callback), 0.0f, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance().getScheduler().unschedule(this, key);
+}
 
-void Node::unscheduleAllSelectors() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance().getScheduler().isScheduled(this, key);
@@ -234,7 +254,9 @@ void Node::scheduleUpdate() {
     schedule(kUpdateKey, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { unschedule(kUpdateKey); }
+void Node::unscheduleUpdate() {
+    unschedule(kUpdateKey);
+}
 
 void Node::onEnter() {
     m_running = true;

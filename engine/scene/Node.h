@@ -18,7 +18,7 @@ class Touch;
 // The scene-graph node: a transform, children drawn and found in z-order (ties in order of
 // arrival), running actions and scheduled calls, and the enter/leave/cleanup lifecycle.
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -129,12 +129,12 @@ public:
 
     Node();
 
-protected:
+  protected:
     ~Node() override;
 
     void sortChildrenIfNeeded() const;
 
-private:
+  private:
     void detachChild(Node* child, bool cleanup);
 
     Node* m_parent = nullptr;  // not retained: the parent owns its children

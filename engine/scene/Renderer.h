@@ -27,7 +27,7 @@ struct TexturedQuad {
 
 // Where the node tree draws. The headless backend may draw nothing; the SDL backend rasterises.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void beginFrame() = 0;
     virtual void drawQuad(const TexturedQuad& quad) = 0;

@@ -14,7 +14,7 @@ using engine::RecordingJavaHost;
 constexpr const char* kActivity = "com/zelkoria/english/winter/QuobiGameActivity";
 
 class JNItoolsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::JniHelper::setJavaVM(host.vm()); }
     void TearDown() override {
         engine::JniHelper::clearClassCache();
@@ -113,7 +113,9 @@ TEST_F(JNItoolsTest, AHostMethodThatThrowsIsLoggedAndTheGameCarriesOn) {
     host.addStaticMethod(kActivity, "setLevel", "(I)V").throws("java/lang/IllegalStateException");
     host.addStaticMethod(kActivity, "sendMSG_UpdateMediaImages", "(Ljava/lang/String;)V")
         .throws("java/lang/IllegalStateException");
-    host.addStaticMethod(kActivity, "isNetWorkOk", "()Z").returns(true).throws("java/lang/IllegalStateException");
+    host.addStaticMethod(kActivity, "isNetWorkOk", "()Z")
+        .returns(true)
+        .throws("java/lang/IllegalStateException");
     host.addStaticMethod(kActivity, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V")
         .throws("java/lang/IllegalStateException");
 
@@ -125,8 +127,8 @@ TEST_F(JNItoolsTest, AHostMethodThatThrowsIsLoggedAndTheGameCarriesOn) {
 
     EXPECT_FALSE(host.exceptionPending());
     EXPECT_EQ(host.requests().size(), 5u);
-    for (const char* method :
-         {"sendMSG_PlayVedio", "setLevel", "sendMSG_UpdateMediaImages", "isNetWorkOk", "sendMSG_UmengAnalytics"}) {
+    for (const char* method : {"sendMSG_PlayVedio", "setLevel", "sendMSG_UpdateMediaImages", "isNetWorkOk",
+                               "sendMSG_UmengAnalytics"}) {
         EXPECT_EQ(log.count(std::string("jni: ") + method + " threw; the game carries on"), 1u) << method;
     }
     // The bridge still works afterwards.

@@ -29,7 +29,7 @@ constexpr double kRate = 22050.0;
 
 // Stands in for the follow-read screen: counts the reports and notes the thread they ran on.
 class ScreenStandIn final : public FollowReadScreen {
-public:
+  public:
     ScreenStandIn() { becomeRunning(); }
     void changeLionState() override {
         ++calls;
@@ -67,7 +67,7 @@ std::vector<float> readChannel(const std::string& path, unsigned channel, unsign
 }
 
 class SKRecordManagerAndroidTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::FileUtils::getInstance().setAssetRoot(assets.path());
         engine::FileUtils::getInstance().setWritablePath(writable.path());
@@ -159,7 +159,8 @@ TEST_F(SKRecordManagerAndroidTest, StereoInGivesStereoOutWithBothChannelsShifted
     const std::vector<float> outRight = readChannel(outputPath(), 1, &channels);
     EXPECT_EQ(channels, 2u);
     const double expected = 330.0 * std::pow(2.0, 8.0 / 12.0) * 1.01;
-    const std::vector<float> middle(outRight.begin() + outRight.size() / 5, outRight.end() - outRight.size() / 5);
+    const std::vector<float> middle(outRight.begin() + outRight.size() / 5,
+                                    outRight.end() - outRight.size() / 5);
     EXPECT_NEAR(dominantFrequency(middle, kRate, 300, 1500), expected, expected * 0.005);
 }
 

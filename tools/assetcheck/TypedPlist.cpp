@@ -82,13 +82,20 @@ PlistParse parsePlist(std::string_view xml) {
 
 std::string_view kindName(PlistNode::Kind kind) {
     switch (kind) {
-        case PlistNode::Kind::String: return "string";
-        case PlistNode::Kind::Integer: return "integer";
-        case PlistNode::Kind::Real: return "real";
-        case PlistNode::Kind::Boolean: return "boolean";
-        case PlistNode::Kind::Array: return "array";
-        case PlistNode::Kind::Dictionary: return "dictionary";
-        case PlistNode::Kind::Other: break;
+        case PlistNode::Kind::String:
+            return "string";
+        case PlistNode::Kind::Integer:
+            return "integer";
+        case PlistNode::Kind::Real:
+            return "real";
+        case PlistNode::Kind::Boolean:
+            return "boolean";
+        case PlistNode::Kind::Array:
+            return "array";
+        case PlistNode::Kind::Dictionary:
+            return "dictionary";
+        case PlistNode::Kind::Other:
+            break;
     }
     return "unknown element";
 }

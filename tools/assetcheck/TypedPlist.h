@@ -14,8 +14,8 @@ struct PlistNode {
     enum class Kind { String, Integer, Real, Boolean, Array, Dictionary, Other };
 
     Kind kind = Kind::Other;
-    std::string text;                                     // leaves: the element's text; booleans "true"/"false"
-    std::vector<PlistNode> items;                         // arrays
+    std::string text;              // leaves: the element's text; booleans "true"/"false"
+    std::vector<PlistNode> items;  // arrays
     std::vector<std::pair<std::string, PlistNode>> keys;  // dictionaries, in file order
 
     [[nodiscard]] const PlistNode* find(std::string_view key) const;

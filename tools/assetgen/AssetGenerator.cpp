@@ -28,7 +28,8 @@ std::string drawChecked(std::string_view what, Draw draw) {
     const std::size_t missingBefore = painter.missingEmoji().size();
     std::string failure = draw(painter);
     if (failure.empty() && painter.missingEmoji().size() != missingBefore) {
-        failure = std::string(what) + ": emoji U+" + std::to_string(static_cast<unsigned>(painter.missingEmoji().back())) +
+        failure = std::string(what) + ": emoji U+" +
+                  std::to_string(static_cast<unsigned>(painter.missingEmoji().back())) +
                   " (decimal) is not in the colour emoji font";
     }
     return failure;
@@ -43,7 +44,8 @@ std::string writeText(const std::filesystem::path& path, const std::string& text
 
 std::string drawImage(const assets::ImageSpec& image, const std::filesystem::path& root) {
     return drawChecked(image.path, [&](Painter& painter) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.art.width, image.art.height);
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.art.width, image.art.height);
         cairo_t* cr = cairo_create(surface);
         painter.paint(cr, image.art, {});
         cairo_destroy(cr);
@@ -63,14 +65,16 @@ std::vector<std::string> generateAssets(const std::filesystem::path& root, unsig
     }
     for (const assets::SheetSpec& sheet : assets::sheets()) {
         pool.submit([&sheet, root] {
-            return drawChecked(sheet.base, [&](Painter& painter) { return buildSheet(sheet, root, painter); });
+            return drawChecked(sheet.base,
+                               [&](Painter& painter) { return buildSheet(sheet, root, painter); });
         });
     }
     for (const assets::ImageSpec& image : assets::images()) {
         pool.submit([&image, root] { return drawImage(image, root); });
     }
     for (const assets::DataFileSpec& data : assets::dataFiles()) {
-        pool.submit([&data, root] { return writeText(root / data.path, dataFileContent(data.path).toXml()); });
+        pool.submit(
+            [&data, root] { return writeText(root / data.path, dataFileContent(data.path).toXml()); });
     }
     for (const assets::ParticleSpec& particle : assets::particles()) {
         pool.submit([&particle, root] {

@@ -17,10 +17,10 @@ struct Point {
 
 // Home spots for scattered letters: left of the word picture and right of it, clear of the
 // arrows, the language toggle and the back button.
-constexpr Point kLeftSpots[] = {{90, 330}, {190, 330}, {290, 330}, {90, 450}, {190, 450},
-                                {290, 450}, {90, 570}, {190, 570}, {290, 570}};
-constexpr Point kRightSpots[] = {{990, 330}, {1090, 330}, {1190, 330}, {990, 450}, {1090, 450},
-                                 {1190, 450}, {990, 570}, {1090, 570}, {1190, 570}, {990, 680}};
+constexpr Point kLeftSpots[] = {{90, 330},  {190, 330}, {290, 330}, {90, 450}, {190, 450},
+                                {290, 450}, {90, 570},  {190, 570}, {290, 570}};
+constexpr Point kRightSpots[] = {{990, 330},  {1090, 330}, {1190, 330}, {990, 450},  {1090, 450},
+                                 {1190, 450}, {990, 570},  {1090, 570}, {1190, 570}, {990, 680}};
 
 // A word's letter entries; "-" becomes the special glyph "0". Words longer than nine entries are
 // split after their hyphen, so that each row fits under the card.
@@ -110,7 +110,9 @@ PlistValue quiz() {
     }
     PlistValue layouts = PlistValue::array();
     layouts.push(boardLayout(kBoards3)).push(boardLayout(kBoards4a)).push(boardLayout(kBoards4b));
-    return PlistValue::dictionary().set("infoAry", std::move(decorations)).set("giftsPosition", std::move(layouts));
+    return PlistValue::dictionary()
+        .set("infoAry", std::move(decorations))
+        .set("giftsPosition", std::move(layouts));
 }
 
 // ---- Winter home ----
@@ -123,20 +125,26 @@ struct Thing {
 
 // The game buttons come first: a decoration earlier in the list would take their taps. The
 // pond, skis, house, snowman and flakes sit where the wandering pointer points.
-constexpr Thing kThings[] = {
-    {11, {370, 190}, "s74pond.png"},       {12, {215, 405}, "s74skis.png"},     {13, {718, 425}, "s74house.png"},
-    {28, {962, 303}, "s74snowmanbig.png"}, {24, {506, 705}, "s74flake.png"},    {25, {661, 705}, "s74flake.png"},
-    {26, {813, 705}, "s74flake.png"},      {14, {770, 585}, "s74smoke1.png"},   {16, {60, 520}, "s74tree.png"},
-    {17, {150, 560}, "s74tree.png"},       {18, {1010, 560}, "s74tree.png"},    {19, {1110, 520}, "s74tree.png"},
-    {20, {1210, 560}, "s74tree.png"},      {21, {300, 674}, "s74cloud.png"},    {22, {600, 646}, "s74cloud.png"},
-    {23, {900, 724}, "s74cloud.png"},      {27, {676, 186}, "s74sled.png"},     {29, {1150, 300}, "s74deer.png"},
-    {30, {1060, 190}, "s74rabbit.png"},    {31, {900, 310}, "s74snowman3.png"}, {32, {560, 470}, "s74flag.png"},
-    {33, {500, 260}, "s74penguin.png"}};
+constexpr Thing kThings[] = {{11, {370, 190}, "s74pond.png"},    {12, {215, 405}, "s74skis.png"},
+                             {13, {718, 425}, "s74house.png"},   {28, {962, 303}, "s74snowmanbig.png"},
+                             {24, {506, 705}, "s74flake.png"},   {25, {661, 705}, "s74flake.png"},
+                             {26, {813, 705}, "s74flake.png"},   {14, {770, 585}, "s74smoke1.png"},
+                             {16, {60, 520}, "s74tree.png"},     {17, {150, 560}, "s74tree.png"},
+                             {18, {1010, 560}, "s74tree.png"},   {19, {1110, 520}, "s74tree.png"},
+                             {20, {1210, 560}, "s74tree.png"},   {21, {300, 674}, "s74cloud.png"},
+                             {22, {600, 646}, "s74cloud.png"},   {23, {900, 724}, "s74cloud.png"},
+                             {27, {676, 186}, "s74sled.png"},    {29, {1150, 300}, "s74deer.png"},
+                             {30, {1060, 190}, "s74rabbit.png"}, {31, {900, 310}, "s74snowman3.png"},
+                             {32, {560, 470}, "s74flag.png"},    {33, {500, 260}, "s74penguin.png"}};
 
 PlistValue winterHome() {
     PlistValue things = PlistValue::array();
     for (const Thing& t : kThings) {
-        things.push(PlistValue::dictionary().set("tag", t.tag).set("x", t.at.x).set("y", t.at.y).set("image-n", t.frame));
+        things.push(PlistValue::dictionary()
+                        .set("tag", t.tag)
+                        .set("x", t.at.x)
+                        .set("y", t.at.y)
+                        .set("image-n", t.frame));
     }
     return things;
 }
@@ -150,10 +158,11 @@ struct Prop {
     int z;
 };
 
-constexpr Prop kFollowReadProps[] = {{{490, 200}, "t14board.png", 300, 0}, {{940, 420}, "t14pen.png", 501, 2},
-                                     {{1030, 420}, "t14crayon.png", 502, 2}, {{985, 330}, "t14eraser.png", 503, 2},
-                                     {{80, 188}, "t14last1.png", 504, 3},    {{960, 188}, "t14next1.png", 505, 3},
-                                     {{1060, 600}, "t14book.png", 0, 1}};
+constexpr Prop kFollowReadProps[] = {
+    {{490, 200}, "t14board.png", 300, 0},   {{940, 420}, "t14pen.png", 501, 2},
+    {{1030, 420}, "t14crayon.png", 502, 2}, {{985, 330}, "t14eraser.png", 503, 2},
+    {{80, 188}, "t14last1.png", 504, 3},    {{960, 188}, "t14next1.png", 505, 3},
+    {{1060, 600}, "t14book.png", 0, 1}};
 
 PlistValue followRead() {
     PlistValue entries = PlistValue::array();
@@ -176,10 +185,10 @@ PlistValue followRead() {
 // The elephant starts at the top of the slope, the crocodile waits behind it; the lion and the
 // mouse stand where their loops end; the sled rests where its cycle returns.
 constexpr Decoration kSkateCast[] = {
-    {"s77sled.png", {973, 109}, 3, 20},          {"s77elepwait1.png", {298, 652}, 21, 10},
-    {"s77crocwait1.png", {210, 648}, 22, 9},     {"s77lionhallo1.png", {250, 332}, 23, 30},
-    {"s77mousehollo1.png", {120, 262}, 24, 40},  {"s77tree.png", {70, 560}, 31, 5},
-    {"s77tree.png", {430, 610}, 32, 5},          {"s77flag.png", {1200, 430}, 33, 5}};
+    {"s77sled.png", {973, 109}, 3, 20},         {"s77elepwait1.png", {298, 652}, 21, 10},
+    {"s77crocwait1.png", {210, 648}, 22, 9},    {"s77lionhallo1.png", {250, 332}, 23, 30},
+    {"s77mousehollo1.png", {120, 262}, 24, 40}, {"s77tree.png", {70, 560}, 31, 5},
+    {"s77tree.png", {430, 610}, 32, 5},         {"s77flag.png", {1200, 430}, 33, 5}};
 constexpr Point kIce[] = {{200, 120}, {380, 90},  {560, 130}, {740, 90},  {920, 130}, {1100, 100},
                           {300, 230}, {500, 250}, {700, 220}, {900, 250}, {1080, 230}};
 
@@ -204,8 +213,9 @@ PlistValue skating() {
 
 // Brick n's outline (tag n + 1): rows of four, four and three, then the roof of three, stacked
 // under the lion's walking lines.
-constexpr Point kOutlines[] = {{454, 360}, {568, 360}, {682, 360}, {796, 360}, {454, 434}, {568, 434}, {682, 434},
-                               {796, 434}, {511, 508}, {625, 508}, {739, 508}, {530, 582}, {625, 582}, {720, 582}};
+constexpr Point kOutlines[] = {{454, 360}, {568, 360}, {682, 360}, {796, 360}, {454, 434},
+                               {568, 434}, {682, 434}, {796, 434}, {511, 508}, {625, 508},
+                               {739, 508}, {530, 582}, {625, 582}, {720, 582}};
 
 PlistValue iceHouse() {
     PlistValue entries = PlistValue::array();
@@ -216,7 +226,11 @@ PlistValue iceHouse() {
                          .set("x-h", kOutlines[i].x)
                          .set("y-h", kOutlines[i].y));
     }
-    entries.push(PlistValue::dictionary().set("image-h", "s79igloo.png").set("tag", 20).set("x-h", 1150).set("y-h", 330));
+    entries.push(PlistValue::dictionary()
+                     .set("image-h", "s79igloo.png")
+                     .set("tag", 20)
+                     .set("x-h", 1150)
+                     .set("y-h", 330));
     return PlistValue::dictionary().set("icehouseImage", std::move(entries));
 }
 
@@ -225,7 +239,9 @@ PlistValue iceHouse() {
 PlistValue palette() {
     PlistValue items = PlistValue::array();
     for (int tag = 10; tag <= 40; ++tag) {
-        items.push(PlistValue::dictionary().set("tag", tag).set("image-n", "s78Item" + std::to_string(tag) + ".png"));
+        items.push(PlistValue::dictionary()
+                       .set("tag", tag)
+                       .set("image-n", "s78Item" + std::to_string(tag) + ".png"));
     }
     return items;
 }
@@ -233,13 +249,20 @@ PlistValue palette() {
 }  // namespace
 
 PlistValue dataFileContent(std::string_view path) {
-    if (path == "FlashCrad/image/winterFlashcardList.plist") return flashCards();
-    if (path == "Test/image/s73InFoList.plist") return quiz();
-    if (path == "snowHome/images/s74thingsList.plist") return winterHome();
-    if (path == "followMe/SKFollowReadSprite.plist") return followRead();
-    if (path == "Skate/image/s77InFoList.plist") return skating();
-    if (path == "iceHouse/image/icehouseThing.plist") return iceHouse();
-    if (path == "DecoratSnow/images/s78RightThings.plist") return palette();
+    if (path == "FlashCrad/image/winterFlashcardList.plist")
+        return flashCards();
+    if (path == "Test/image/s73InFoList.plist")
+        return quiz();
+    if (path == "snowHome/images/s74thingsList.plist")
+        return winterHome();
+    if (path == "followMe/SKFollowReadSprite.plist")
+        return followRead();
+    if (path == "Skate/image/s77InFoList.plist")
+        return skating();
+    if (path == "iceHouse/image/icehouseThing.plist")
+        return iceHouse();
+    if (path == "DecoratSnow/images/s78RightThings.plist")
+        return palette();
     throw std::invalid_argument("no content for data file " + std::string(path));
 }
 
@@ -254,10 +277,12 @@ PlistValue particleContent(std::string_view path, std::string_view style) {
     };
     if (style == "snowfall") {
         // snow3 is the heavy fall, snow2 the light one.
-        const double heavy = path.find("snow3") != std::string_view::npos ? 1.8
+        const double heavy = path.find("snow3") != std::string_view::npos   ? 1.8
                              : path.find("snow2") != std::string_view::npos ? 0.6
-                                                                             : 1.0;
-        p.set("duration", -1.0).set("maxParticles", static_cast<int>(160 * heavy)).set("emissionRate", 18 * heavy);
+                                                                            : 1.0;
+        p.set("duration", -1.0)
+            .set("maxParticles", static_cast<int>(160 * heavy))
+            .set("emissionRate", 18 * heavy);
         p.set("particleLifespan", 9.0).set("particleLifespanVariance", 2.0);
         p.set("speed", 55.0).set("speedVariance", 20.0).set("angle", 270.0).set("angleVariance", 12.0);
         p.set("gravityx", 4.0).set("gravityy", -6.0);
@@ -269,7 +294,9 @@ PlistValue particleContent(std::string_view path, std::string_view style) {
         p.set("blendAdditive", 0);
     } else {
         const bool burst = style == "burst";
-        p.set("duration", burst ? 0.6 : 0.3).set("maxParticles", burst ? 140 : 40).set("emissionRate", burst ? 230.0 : 130.0);
+        p.set("duration", burst ? 0.6 : 0.3)
+            .set("maxParticles", burst ? 140 : 40)
+            .set("emissionRate", burst ? 230.0 : 130.0);
         p.set("particleLifespan", burst ? 1.3 : 0.5).set("particleLifespanVariance", burst ? 0.4 : 0.2);
         p.set("speed", burst ? 230.0 : 120.0).set("speedVariance", burst ? 80.0 : 40.0);
         p.set("angle", 90.0).set("angleVariance", 180.0);
@@ -278,7 +305,8 @@ PlistValue particleContent(std::string_view path, std::string_view style) {
         p.set("finishParticleSize", 6.0).set("finishParticleSizeVariance", 3.0);
         colour("startColor", 1, burst ? 0.7 : 0.95, burst ? 0.4 : 0.5, 1, burst ? 0.3 : 0.05);
         colour("finishColor", 1, 1, 1, 0, 0.0);
-        p.set("sourcePositionVariancex", burst ? 40.0 : 15.0).set("sourcePositionVariancey", burst ? 40.0 : 15.0);
+        p.set("sourcePositionVariancex", burst ? 40.0 : 15.0)
+            .set("sourcePositionVariancey", burst ? 40.0 : 15.0);
         p.set("blendAdditive", 1);
     }
     p.set("textureFileName", assets::particleTexture());

@@ -13,7 +13,8 @@ namespace winter::assetgen {
 namespace {
 
 bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Cairo keeps premultiplied native-endian ARGB; the container holds straight RGBA bytes.
@@ -43,9 +44,9 @@ std::vector<std::uint8_t> straightRgba(cairo_surface_t* surface) {
 
 std::string writeContainer(cairo_surface_t* surface, const std::filesystem::path& path) {
     const std::vector<std::uint8_t> rgba = straightRgba(surface);
-    const std::optional<std::string> bytes =
-        engine::TextureContainer::encode(static_cast<std::uint32_t>(cairo_image_surface_get_width(surface)),
-                                         static_cast<std::uint32_t>(cairo_image_surface_get_height(surface)), rgba);
+    const std::optional<std::string> bytes = engine::TextureContainer::encode(
+        static_cast<std::uint32_t>(cairo_image_surface_get_width(surface)),
+        static_cast<std::uint32_t>(cairo_image_surface_get_height(surface)), rgba);
     if (!bytes) {
         return "picture too large for the texture container";
     }
@@ -57,7 +58,8 @@ std::string writeContainer(cairo_surface_t* surface, const std::filesystem::path
 std::string writeJpeg(cairo_surface_t* surface, const std::filesystem::path& path) {
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
         cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-        cairo_image_surface_get_height(surface), 32, cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+        cairo_image_surface_get_height(surface), 32, cairo_image_surface_get_stride(surface),
+        SDL_PIXELFORMAT_ARGB8888);
     if (!pixels) {
         return std::string("cannot wrap the picture: ") + SDL_GetError();
     }

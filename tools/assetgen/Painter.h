@@ -24,7 +24,7 @@ struct FramePose {
 // bitmap strike, scaled here), text in DejaVu Sans Bold, and drawn winter scenes. One painter per
 // thread: FreeType faces are not shared between threads.
 class Painter final {
-public:
+  public:
     Painter();
     ~Painter();
     Painter(const Painter&) = delete;
@@ -37,7 +37,7 @@ public:
     // The emoji that cannot be drawn (no glyph in the font), collected while painting.
     [[nodiscard]] const std::vector<char32_t>& missingEmoji() const { return m_missing; }
 
-private:
+  private:
     struct Glyph {
         int width = 0;
         int height = 0;

@@ -14,7 +14,7 @@ namespace {
 
 // Owns the file actions of one spawn.
 class SpawnActions final {
-public:
+  public:
     SpawnActions() { posix_spawn_file_actions_init(&m_actions); }
     ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
     SpawnActions(const SpawnActions&) = delete;
@@ -27,7 +27,7 @@ public:
     }
     [[nodiscard]] const posix_spawn_file_actions_t* get() const { return &m_actions; }
 
-private:
+  private:
     posix_spawn_file_actions_t m_actions;
 };
 
@@ -51,7 +51,8 @@ std::string runProgram(const std::vector<std::string>& argv) {
     SpawnActions actions;
     actions.silence();
     pid_t child = 0;
-    if (const int error = posix_spawnp(&child, args[0], actions.get(), nullptr, args.data(), environ); error != 0) {
+    if (const int error = posix_spawnp(&child, args[0], actions.get(), nullptr, args.data(), environ);
+        error != 0) {
         return "cannot start " + argv[0] + ": " + std::strerror(error);
     }
     int status = 0;

@@ -31,7 +31,8 @@ std::vector<FrameJob> frameJobs(const assets::SheetSpec& sheet) {
     for (const assets::FrameRange& range : sheet.ranges) {
         const int count = range.last - range.first + 1;
         for (int number = range.first; number <= range.last; ++number) {
-            jobs.push_back({assets::numberedFrame(range.prefix, number), range.art, {number - range.first, count}, {}});
+            jobs.push_back(
+                {assets::numberedFrame(range.prefix, number), range.art, {number - range.first, count}, {}});
         }
     }
     const std::vector<std::string> names = assets::frameNames(sheet);
@@ -53,7 +54,8 @@ SheetLayout packFrames(const std::vector<PackedFrame>& sized, int maxWidth) {
     std::vector<std::size_t> order(sized.size());
     std::iota(order.begin(), order.end(), 0);
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
-        return sized[a].height != sized[b].height ? sized[a].height > sized[b].height : sized[a].name < sized[b].name;
+        return sized[a].height != sized[b].height ? sized[a].height > sized[b].height
+                                                  : sized[a].name < sized[b].name;
     });
     SheetLayout layout;
     layout.frames = sized;
@@ -88,7 +90,8 @@ std::string buildSheet(const assets::SheetSpec& sheet, const std::filesystem::pa
         widest = std::max(widest, job.art.width + 2 * kGap);
     }
     // Roughly square textures: about the square root of the area, never narrower than a frame.
-    const int width = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(area)) * 1.1), widest, kMaxSheetWidth);
+    const int width =
+        std::clamp(static_cast<int>(std::sqrt(static_cast<double>(area)) * 1.1), widest, kMaxSheetWidth);
     const SheetLayout layout = packFrames(sized, std::max(width, widest));
 
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.width, layout.height),
@@ -116,9 +119,10 @@ std::string buildSheet(const assets::SheetSpec& sheet, const std::filesystem::pa
     }
     PlistValue list = PlistValue::dictionary();
     list.set("frames", std::move(frames));
-    list.set("metadata", PlistValue::dictionary()
-                             .set("texture", texture.filename().string())
-                             .set("size", std::to_string(layout.width) + "x" + std::to_string(layout.height)));
+    list.set("metadata",
+             PlistValue::dictionary()
+                 .set("texture", texture.filename().string())
+                 .set("size", std::to_string(layout.width) + "x" + std::to_string(layout.height)));
     std::ofstream out(root / sheet.plistPath(), std::ios::trunc);
     out << list.toXml();
     return out ? std::string() : "cannot write " + sheet.plistPath();

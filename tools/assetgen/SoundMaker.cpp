@@ -9,19 +9,26 @@
 namespace winter::assetgen {
 namespace {
 
-using assets::Speaker;
 using assets::SoundKind;
+using assets::Speaker;
 
 // espeak-ng pitch (0..99) per speaker: the animals sound apart, the lion deep, the mouse high.
 int pitchOf(Speaker speaker) {
     switch (speaker) {
-        case Speaker::Narrator: return 50;
-        case Speaker::Lion: return 30;
-        case Speaker::Dog: return 38;
-        case Speaker::Rabbit: return 80;
-        case Speaker::Mouse: return 95;
-        case Speaker::Skier: return 45;
-        case Speaker::Snowman: return 62;
+        case Speaker::Narrator:
+            return 50;
+        case Speaker::Lion:
+            return 30;
+        case Speaker::Dog:
+            return 38;
+        case Speaker::Rabbit:
+            return 80;
+        case Speaker::Mouse:
+            return 95;
+        case Speaker::Skier:
+            return 45;
+        case Speaker::Snowman:
+            return 62;
     }
     return 50;
 }
@@ -40,7 +47,8 @@ std::string speak(const assets::SoundSpec& sound, const std::filesystem::path& w
 
 std::string encodeMp3(const std::filesystem::path& wav, const std::filesystem::path& mp3) {
     // Constant bit rate, no replay-gain scan: the output depends on the samples alone.
-    return runProgram({"lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "64", wav.string(), mp3.string()});
+    return runProgram(
+        {"lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "64", wav.string(), mp3.string()});
 }
 
 }  // namespace
@@ -55,9 +63,15 @@ std::string makeSound(const assets::SoundSpec& sound, const std::filesystem::pat
     switch (sound.kind) {
         case SoundKind::Speech:
         case SoundKind::ChineseSpeech:
-        case SoundKind::Voice: failure = speak(sound, wav); break;
-        case SoundKind::Effect: failure = writeFile(wav, wavBytes(Synth::effect(sound.text), Synth::kSampleRate)); break;
-        case SoundKind::Music: failure = writeFile(wav, wavBytes(Synth::music(sound.text), Synth::kSampleRate)); break;
+        case SoundKind::Voice:
+            failure = speak(sound, wav);
+            break;
+        case SoundKind::Effect:
+            failure = writeFile(wav, wavBytes(Synth::effect(sound.text), Synth::kSampleRate));
+            break;
+        case SoundKind::Music:
+            failure = writeFile(wav, wavBytes(Synth::music(sound.text), Synth::kSampleRate));
+            break;
     }
     if (failure.empty() && mp3) {
         failure = encodeMp3(wav, target);

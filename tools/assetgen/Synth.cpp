@@ -17,7 +17,7 @@ using Buffer = std::vector<double>;
 
 // A small deterministic generator for noise (the same sequence on every machine).
 class Noise final {
-public:
+  public:
     explicit Noise(std::uint32_t seed) : m_state(seed | 1u) {}
     double next() {
         m_state ^= m_state << 13;
@@ -26,7 +26,7 @@ public:
         return static_cast<double>(m_state) / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     std::uint32_t m_state;
 };
 
@@ -38,7 +38,9 @@ std::uint32_t hashOf(std::string_view text) {
     return hash;
 }
 
-std::size_t samplesFor(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+std::size_t samplesFor(double seconds) {
+    return static_cast<std::size_t>(seconds * kRate);
+}
 
 // Adds a tone from `start` seconds: frequency sweeping from f0 to f1, exponential decay.
 void tone(Buffer& out, double start, double seconds, double f0, double f1, double level, double decay,
@@ -53,7 +55,8 @@ void tone(Buffer& out, double start, double seconds, double f0, double f1, doubl
         phase += kTwoPi * f / kRate;
         const double attack = std::min(1.0, t / 0.005);
         const double envelope = attack * std::exp(-decay * t) * std::min(1.0, (seconds - t) / 0.01);
-        const double wave = std::sin(phase) + harmonics * std::sin(2 * phase) + harmonics * 0.5 * std::sin(3 * phase);
+        const double wave =
+            std::sin(phase) + harmonics * std::sin(2 * phase) + harmonics * 0.5 * std::sin(3 * phase);
         out[first + i] += level * envelope * wave / (1 + 1.5 * harmonics);
     }
 }
@@ -73,9 +76,15 @@ void noise(Buffer& out, double start, double seconds, double level, double cutof
     }
 }
 
-double rise(double t) { return std::sin(std::numbers::pi * t); }
-double fall(double t) { return std::exp(-6 * t); }
-double flat(double t) { return std::min(1.0, std::min(t, 1 - t) * 20); }
+double rise(double t) {
+    return std::sin(std::numbers::pi * t);
+}
+double fall(double t) {
+    return std::exp(-6 * t);
+}
+double flat(double t) {
+    return std::min(1.0, std::min(t, 1 - t) * 20);
+}
 
 std::vector<std::int16_t> toSamples(const Buffer& in) {
     double peak = 0;
@@ -95,27 +104,39 @@ using Recipe = std::function<void(Buffer&)>;
 
 const std::map<std::string_view, Recipe>& recipes() {
     static const std::map<std::string_view, Recipe> table = {
-        {"click", [](Buffer& b) { tone(b, 0, 0.04, 2000, 1500, 0.6, 80); noise(b, 0, 0.02, 0.4, 0.9, 1, fall); }},
+        {"click",
+         [](Buffer& b) {
+             tone(b, 0, 0.04, 2000, 1500, 0.6, 80);
+             noise(b, 0, 0.02, 0.4, 0.9, 1, fall);
+         }},
         {"tick", [](Buffer& b) { tone(b, 0, 0.02, 3000, 3000, 0.5, 150); }},
         {"pop", [](Buffer& b) { tone(b, 0, 0.12, 700, 200, 0.8, 20); }},
-        {"chime", [](Buffer& b) {
+        {"chime",
+         [](Buffer& b) {
              tone(b, 0, 0.9, 880, 880, 0.4, 4);
              tone(b, 0, 0.9, 1320, 1320, 0.3, 5);
              tone(b, 0, 0.9, 1760, 1760, 0.2, 6);
          }},
-        {"sparkle", [](Buffer& b) {
+        {"sparkle",
+         [](Buffer& b) {
              const double notes[] = {1568, 1760, 2093, 2349, 2637};
              for (int i = 0; i < 5; ++i) {
                  tone(b, i * 0.09, 0.3, notes[i], notes[i], 0.4, 9);
              }
          }},
-        {"bells", [](Buffer& b) {
+        {"bells",
+         [](Buffer& b) {
              tone(b, 0, 0.8, 660, 660, 0.5, 4, 0.3);
              tone(b, 0.25, 0.8, 990, 990, 0.5, 4, 0.3);
          }},
-        {"ding", [](Buffer& b) { tone(b, 0, 0.6, 1200, 1200, 0.5, 6); tone(b, 0, 0.6, 2400, 2400, 0.25, 8); }},
+        {"ding",
+         [](Buffer& b) {
+             tone(b, 0, 0.6, 1200, 1200, 0.5, 6);
+             tone(b, 0, 0.6, 2400, 2400, 0.25, 8);
+         }},
         {"buzz", [](Buffer& b) { tone(b, 0, 0.35, 180, 160, 0.6, 2, 1.0); }},
-        {"sad", [](Buffer& b) {
+        {"sad",
+         [](Buffer& b) {
              tone(b, 0, 0.3, 440, 440, 0.5, 3, 0.3);
              tone(b, 0.3, 0.3, 392, 392, 0.5, 3, 0.3);
              tone(b, 0.6, 0.5, 330, 310, 0.5, 3, 0.3);
@@ -123,14 +144,18 @@ const std::map<std::string_view, Recipe>& recipes() {
         {"whoosh", [](Buffer& b) { noise(b, 0, 0.5, 0.9, 0.15, 7, rise); }},
         {"swish", [](Buffer& b) { noise(b, 0, 0.3, 0.8, 0.6, 11, rise); }},
         {"slide", [](Buffer& b) { noise(b, 0, 0.8, 0.8, 0.08, 13, flat); }},
-        {"wind", [](Buffer& b) {
-             noise(b, 0, 1.5, 0.9, 0.05, 17, [](double t) { return rise(t) * (0.7 + 0.3 * std::sin(t * 20)); });
+        {"wind",
+         [](Buffer& b) {
+             noise(b, 0, 1.5, 0.9, 0.05, 17,
+                   [](double t) { return rise(t) * (0.7 + 0.3 * std::sin(t * 20)); });
          }},
-        {"crack", [](Buffer& b) {
+        {"crack",
+         [](Buffer& b) {
              noise(b, 0, 0.08, 1.0, 0.9, 19, fall);
              tone(b, 0.02, 0.25, 900, 300, 0.4, 12);
          }},
-        {"applause", [](Buffer& b) {
+        {"applause",
+         [](Buffer& b) {
              Noise claps(23);
              for (int i = 0; i < 60; ++i) {
                  const double at = 1.8 * (i / 60.0) + 0.02 * claps.next();
@@ -138,34 +163,48 @@ const std::map<std::string_view, Recipe>& recipes() {
              }
          }},
         {"growl", [](Buffer& b) { tone(b, 0, 0.6, 90, 80, 0.7, 1, 1.0); }},
-        {"munch", [](Buffer& b) {
+        {"munch",
+         [](Buffer& b) {
              for (int i = 0; i < 3; ++i) {
                  noise(b, i * 0.18, 0.1, 0.8, 0.3, 31 + static_cast<std::uint32_t>(i), fall);
              }
          }},
-        {"boing", [](Buffer& b) { tone(b, 0, 0.5, 300, 600, 0.6, 4); tone(b, 0.1, 0.4, 600, 300, 0.3, 5); }},
-        {"rattle", [](Buffer& b) {
+        {"boing",
+         [](Buffer& b) {
+             tone(b, 0, 0.5, 300, 600, 0.6, 4);
+             tone(b, 0.1, 0.4, 600, 300, 0.3, 5);
+         }},
+        {"rattle",
+         [](Buffer& b) {
              for (int i = 0; i < 10; ++i) {
                  noise(b, i * 0.05, 0.03, 0.7, 0.8, 37 + static_cast<std::uint32_t>(i), fall);
              }
          }},
-        {"rub", [](Buffer& b) {
+        {"rub",
+         [](Buffer& b) {
              noise(b, 0, 0.4, 0.8, 0.2, 41, [](double t) { return 0.5 + 0.5 * std::sin(t * 50); });
          }},
         {"wheee", [](Buffer& b) { tone(b, 0, 0.6, 400, 1200, 0.5, 1); }},
-        {"steps", [](Buffer& b) {
+        {"steps",
+         [](Buffer& b) {
              for (int i = 0; i < 4; ++i) {
                  tone(b, i * 0.2, 0.1, 110, 70, 0.8, 25);
              }
          }},
-        {"fanfare", [](Buffer& b) {
+        {"fanfare",
+         [](Buffer& b) {
              const double notes[] = {523, 659, 784, 1047};
              for (int i = 0; i < 4; ++i) {
                  tone(b, i * 0.15, i == 3 ? 0.7 : 0.16, notes[i], notes[i], 0.5, i == 3 ? 2 : 6, 0.5);
              }
          }},
-        {"beep", [](Buffer& b) { tone(b, 0, 0.12, 1000, 1000, 0.5, 1); tone(b, 0.18, 0.12, 1000, 1000, 0.5, 1); }},
-        {"shutter", [](Buffer& b) {
+        {"beep",
+         [](Buffer& b) {
+             tone(b, 0, 0.12, 1000, 1000, 0.5, 1);
+             tone(b, 0.18, 0.12, 1000, 1000, 0.5, 1);
+         }},
+        {"shutter",
+         [](Buffer& b) {
              noise(b, 0, 0.03, 0.9, 0.9, 43, fall);
              noise(b, 0.07, 0.04, 0.9, 0.7, 47, fall);
          }},
@@ -202,7 +241,8 @@ std::vector<std::int16_t> Synth::music(std::string_view theme) {
         for (int beat = 0; beat < 8; ++beat) {
             step = std::clamp(step + static_cast<int>(std::lround(walk.next() * 2)), 0, 9);
             if (walk.next() > -0.6) {
-                tone(buffer, barStart + beat * kBeat / 2, kBeat / 2 * 0.95, kScale[step], kScale[step], 0.3, 3, 0.2);
+                tone(buffer, barStart + beat * kBeat / 2, kBeat / 2 * 0.95, kScale[step], kScale[step], 0.3,
+                     3, 0.2);
             }
         }
     }

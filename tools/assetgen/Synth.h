@@ -9,7 +9,7 @@ namespace winter::assetgen {
 
 // Mono 16-bit sounds made from formulas, so that the same name always gives the same samples.
 class Synth final {
-public:
+  public:
     static constexpr int kSampleRate = 22050;
 
     // The effect a name asks for ("click", "crack", "applause", ...); an unknown name gets a

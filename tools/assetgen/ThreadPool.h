@@ -12,7 +12,7 @@ namespace winter::assetgen {
 
 // A fixed set of workers running jobs that report failure as text (empty on success).
 class ThreadPool final {
-public:
+  public:
     using Job = std::function<std::string()>;
 
     explicit ThreadPool(unsigned workers);
@@ -24,7 +24,7 @@ public:
     // Waits until every submitted job has run; returns the failures, in no particular order.
     [[nodiscard]] std::vector<std::string> wait();
 
-private:
+  private:
     void work();
 
     std::mutex m_mutex;

@@ -69,8 +69,9 @@ constexpr KeySpec kParticleKeys[] = {
 
 // ---- Sprite sheets ----
 
-constexpr string_view kLetterEntries[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
-                                          "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0"};
+constexpr string_view kLetterEntries[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                          "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                          "S", "T", "U", "V", "W", "X", "Y", "Z", "0"};
 
 // Main unit menu.
 constexpr FrameSpec kUnitMenuFrames[] = {
@@ -81,26 +82,20 @@ constexpr FrameSpec kUnitMenuFrames[] = {
     {"touchEnd.png", emoji(230, 230, "🏡", "pressed")},
 };
 constexpr FrameSpec kUnitMenu1Frames[] = {
-    {"btn1begin.png", label(200, 110, "Cards")},   {"btn1end.png", label(200, 110, "Cards", "pressed")},
-    {"btn2begin.png", label(200, 110, "Read")},    {"btn2end.png", label(200, 110, "Read", "pressed")},
+    {"btn1begin.png", label(200, 110, "Cards")},     {"btn1end.png", label(200, 110, "Cards", "pressed")},
+    {"btn2begin.png", label(200, 110, "Read")},      {"btn2end.png", label(200, 110, "Read", "pressed")},
     {"btn3begin.png", label(200, 110, "Ice house")}, {"btn3end.png", label(200, 110, "Ice house", "pressed")},
-    {"btn4begin.png", label(200, 110, "Quiz")},    {"btn4end.png", label(200, 110, "Quiz", "pressed")},
+    {"btn4begin.png", label(200, 110, "Quiz")},      {"btn4end.png", label(200, 110, "Quiz", "pressed")},
 };
 
 // Winter home.
 constexpr FrameSpec kHomeFrames[] = {
-    {"s74point.png", emoji(90, 90, "👆")},
-    {"s74pond.png", panel(390, 100, {}, "ice")},
-    {"s74skis.png", emoji(150, 150, "⛷")},
-    {"s74house.png", emoji(250, 250, "🏠")},
-    {"s74tree.png", emoji(120, 150, "🌲")},
-    {"s74cloud.png", emoji(170, 110, "☁")},
-    {"s74flake.png", emoji(90, 90, "❄")},
-    {"s74sled.png", emoji(100, 80, "🛷")},
-    {"s74snowmanbig.png", emoji(190, 220, "⛄")},
-    {"s74deer.png", emoji(130, 130, "🦌")},
-    {"s74rabbit.png", emoji(100, 100, "🐇")},
-    {"s74flag.png", emoji(80, 80, "🚩")},
+    {"s74point.png", emoji(90, 90, "👆")},        {"s74pond.png", panel(390, 100, {}, "ice")},
+    {"s74skis.png", emoji(150, 150, "⛷")},       {"s74house.png", emoji(250, 250, "🏠")},
+    {"s74tree.png", emoji(120, 150, "🌲")},       {"s74cloud.png", emoji(170, 110, "☁")},
+    {"s74flake.png", emoji(90, 90, "❄")},        {"s74sled.png", emoji(100, 80, "🛷")},
+    {"s74snowmanbig.png", emoji(190, 220, "⛄")}, {"s74deer.png", emoji(130, 130, "🦌")},
+    {"s74rabbit.png", emoji(100, 100, "🐇")},     {"s74flag.png", emoji(80, 80, "🚩")},
     {"s74penguin.png", emoji(100, 110, "🐧")},
 };
 constexpr FrameRange kHomeRanges[] = {
@@ -154,36 +149,45 @@ constexpr FrameSpec kJackFrames[] = {
 
 // Picture quiz: pictures in the quiz's own word order.
 constexpr FrameSpec kQuizPictureFrames[] = {
-    {"s80pic1.png", emoji(150, 150, "🌨")},  {"s80pic2.png", emoji(150, 150, "❄")},
-    {"s80pic3.png", emoji(150, 150, "⚪", "snowball")}, {"s80pic4.png", emoji(150, 150, "⛄")},
-    {"s80pic5.png", emoji(150, 150, "⛸")},  {"s80pic6.png", emoji(150, 150, "⛷")},
-    {"s80pic7.png", emoji(150, 150, "🥶")},  {"s80pic8.png", emoji(150, 150, "🧊")},
-    {"s80pic9.png", emoji(150, 150, "🧣")},  {"s80pic10.png", emoji(150, 150, "🧥")},
-    {"s80pic11.png", emoji(150, 150, "🎩")}, {"s80pic12.png", emoji(150, 150, "🧤")},
-    {"s80pic13.png", emoji(150, 150, "👖")}, {"s80pic14.png", emoji(150, 150, "🌬", "machine")},
-    {"s80word1.png", label(260, 70, "snow")},      {"s80word2.png", label(260, 70, "snowflake")},
-    {"s80word3.png", label(260, 70, "snowball")},  {"s80word4.png", label(260, 70, "snowman")},
-    {"s80word5.png", label(260, 70, "skating")},   {"s80word6.png", label(260, 70, "skiing")},
-    {"s80word7.png", label(260, 70, "cold")},      {"s80word8.png", label(260, 70, "ice")},
-    {"s80word9.png", label(260, 70, "scarf")},     {"s80word10.png", label(260, 70, "jacket")},
-    {"s80word11.png", label(260, 70, "hat")},      {"s80word12.png", label(260, 70, "gloves")},
-    {"s80word13.png", label(260, 70, "pants")},    {"s80word14.png", label(260, 70, "air-conditioning")},
+    {"s80pic1.png", emoji(150, 150, "🌨")},
+    {"s80pic2.png", emoji(150, 150, "❄")},
+    {"s80pic3.png", emoji(150, 150, "⚪", "snowball")},
+    {"s80pic4.png", emoji(150, 150, "⛄")},
+    {"s80pic5.png", emoji(150, 150, "⛸")},
+    {"s80pic6.png", emoji(150, 150, "⛷")},
+    {"s80pic7.png", emoji(150, 150, "🥶")},
+    {"s80pic8.png", emoji(150, 150, "🧊")},
+    {"s80pic9.png", emoji(150, 150, "🧣")},
+    {"s80pic10.png", emoji(150, 150, "🧥")},
+    {"s80pic11.png", emoji(150, 150, "🎩")},
+    {"s80pic12.png", emoji(150, 150, "🧤")},
+    {"s80pic13.png", emoji(150, 150, "👖")},
+    {"s80pic14.png", emoji(150, 150, "🌬", "machine")},
+    {"s80word1.png", label(260, 70, "snow")},
+    {"s80word2.png", label(260, 70, "snowflake")},
+    {"s80word3.png", label(260, 70, "snowball")},
+    {"s80word4.png", label(260, 70, "snowman")},
+    {"s80word5.png", label(260, 70, "skating")},
+    {"s80word6.png", label(260, 70, "skiing")},
+    {"s80word7.png", label(260, 70, "cold")},
+    {"s80word8.png", label(260, 70, "ice")},
+    {"s80word9.png", label(260, 70, "scarf")},
+    {"s80word10.png", label(260, 70, "jacket")},
+    {"s80word11.png", label(260, 70, "hat")},
+    {"s80word12.png", label(260, 70, "gloves")},
+    {"s80word13.png", label(260, 70, "pants")},
+    {"s80word14.png", label(260, 70, "air-conditioning")},
     {"s80dialogbox.png", panel(420, 160, {}, "bubble")},
 };
 constexpr FrameSpec kQuizFrames[] = {
-    {"Flash_Sign.png", panel(150, 90, "Score")},
-    {"s65line.png", panel(10, 320, {}, "rope")},
-    {"s73tree.png", emoji(160, 200, "🌲")},
-    {"s73ground.png", panel(1024, 110, {}, "snowbank")},
+    {"Flash_Sign.png", panel(150, 90, "Score")}, {"s65line.png", panel(10, 320, {}, "rope")},
+    {"s73tree.png", emoji(160, 200, "🌲")},       {"s73ground.png", panel(1024, 110, {}, "snowbank")},
     {"s73cloud.png", emoji(180, 120, "☁")},
 };
 constexpr FrameRange kQuizRanges[] = {
-    {"s65wait", 1, 7, emoji(220, 220, "🦁")},
-    {"s65say", 1, 11, emoji(220, 220, "🦁", "talk")},
-    {"s65point", 1, 8, emoji(220, 220, "🦁", "👉")},
-    {"s65happy", 1, 10, emoji(220, 220, "🦁", "🎉")},
-    {"s65no", 1, 4, emoji(220, 220, "🦁", "❌")},
-    {"s65sad", 1, 4, emoji(220, 220, "🦁", "💧")},
+    {"s65wait", 1, 7, emoji(220, 220, "🦁")},       {"s65say", 1, 11, emoji(220, 220, "🦁", "talk")},
+    {"s65point", 1, 8, emoji(220, 220, "🦁", "👉")}, {"s65happy", 1, 10, emoji(220, 220, "🦁", "🎉")},
+    {"s65no", 1, 4, emoji(220, 220, "🦁", "❌")},    {"s65sad", 1, 4, emoji(220, 220, "🦁", "💧")},
     {"s65board", 1, 3, panel(210, 190, {}, "board")},
 };
 
@@ -201,12 +205,9 @@ constexpr FrameRange kDog3Ranges[] = {
     {"t11Dog_pointmuch", 1, 9, emoji(300, 300, "🐶", "❗")},
 };
 constexpr FrameRange kRabbitRanges[] = {
-    {"t13r_breath", 1, 3, emoji(300, 300, "🐰")},
-    {"t13r_wait", 1, 2, emoji(300, 300, "🐰", "🥕")},
-    {"t13r_point", 1, 2, emoji(300, 300, "🐰", "👉")},
-    {"t13r_listen", 1, 2, emoji(300, 300, "🐰", "👂")},
-    {"t13r_say", 1, 3, emoji(300, 300, "🐰", "talk")},
-    {"t13r_sad", 1, 2, emoji(300, 300, "🐰", "💧")},
+    {"t13r_breath", 1, 3, emoji(300, 300, "🐰")},      {"t13r_wait", 1, 2, emoji(300, 300, "🐰", "🥕")},
+    {"t13r_point", 1, 2, emoji(300, 300, "🐰", "👉")},  {"t13r_listen", 1, 2, emoji(300, 300, "🐰", "👂")},
+    {"t13r_say", 1, 3, emoji(300, 300, "🐰", "talk")}, {"t13r_sad", 1, 2, emoji(300, 300, "🐰", "💧")},
 };
 constexpr FrameSpec kFollowMeBgFrames[] = {
     {"t14board.png", panel(560, 360, {}, "chalkboard")},
@@ -220,23 +221,40 @@ constexpr FrameRange kFollowMeBgRanges[] = {
     {"t14next", 1, 2, emoji(90, 90, "➡")},
 };
 constexpr FrameSpec kFollowMeFrames[] = {
-    {"t13picture1.png", emoji(260, 260, "🌨")},  {"t13picture2.png", emoji(260, 260, "❄")},
-    {"t13picture3.png", emoji(260, 260, "⚪", "snowball")}, {"t13picture4.png", emoji(260, 260, "⛄")},
-    {"t13picture5.png", emoji(260, 260, "⛸")},  {"t13picture6.png", emoji(260, 260, "⛷")},
-    {"t13picture7.png", emoji(260, 260, "🧊")},  {"t13picture8.png", emoji(260, 260, "🥶")},
-    {"t13picture9.png", emoji(260, 260, "🧥")},  {"t13picture10.png", emoji(260, 260, "🎩")},
-    {"t13picture11.png", emoji(260, 260, "🧣")}, {"t13picture12.png", emoji(260, 260, "🧤")},
-    {"t13picture13.png", emoji(260, 260, "👖")}, {"t13picture14.png", emoji(260, 260, "🌬", "machine")},
-    {"t13picture16.png", emoji(260, 260, "🧥", "🧣")}, {"t13picture17.png", emoji(260, 260, "🌨", "⛄")},
-    {"t13picture18.png", emoji(260, 260, "⚪", "snowball")}, {"t13picture19.png", emoji(260, 260, "⛸", "🦁")},
-    {"t13picture20.png", emoji(260, 260, "⛷", "🦁")}, {"t13picture21.png", emoji(260, 260, "⛄", "talk")},
-    {"t13word1.png", label(170, 50, "snow")},        {"t13word2.png", label(170, 50, "snowflake")},
-    {"t13word3.png", label(170, 50, "snowball")},    {"t13word4.png", label(170, 50, "snowman")},
-    {"t13word5.png", label(170, 50, "skating")},     {"t13word6.png", label(170, 50, "skiing")},
-    {"t13word7.png", label(170, 50, "ice")},         {"t13word8.png", label(170, 50, "cold")},
-    {"t13word9.png", label(170, 50, "jacket")},      {"t13word10.png", label(170, 50, "hat")},
-    {"t13word11.png", label(170, 50, "scarf")},      {"t13word12.png", label(170, 50, "gloves")},
-    {"t13word13.png", label(170, 50, "pants")},      {"t13word14.png", label(170, 50, "air-conditioning")},
+    {"t13picture1.png", emoji(260, 260, "🌨")},
+    {"t13picture2.png", emoji(260, 260, "❄")},
+    {"t13picture3.png", emoji(260, 260, "⚪", "snowball")},
+    {"t13picture4.png", emoji(260, 260, "⛄")},
+    {"t13picture5.png", emoji(260, 260, "⛸")},
+    {"t13picture6.png", emoji(260, 260, "⛷")},
+    {"t13picture7.png", emoji(260, 260, "🧊")},
+    {"t13picture8.png", emoji(260, 260, "🥶")},
+    {"t13picture9.png", emoji(260, 260, "🧥")},
+    {"t13picture10.png", emoji(260, 260, "🎩")},
+    {"t13picture11.png", emoji(260, 260, "🧣")},
+    {"t13picture12.png", emoji(260, 260, "🧤")},
+    {"t13picture13.png", emoji(260, 260, "👖")},
+    {"t13picture14.png", emoji(260, 260, "🌬", "machine")},
+    {"t13picture16.png", emoji(260, 260, "🧥", "🧣")},
+    {"t13picture17.png", emoji(260, 260, "🌨", "⛄")},
+    {"t13picture18.png", emoji(260, 260, "⚪", "snowball")},
+    {"t13picture19.png", emoji(260, 260, "⛸", "🦁")},
+    {"t13picture20.png", emoji(260, 260, "⛷", "🦁")},
+    {"t13picture21.png", emoji(260, 260, "⛄", "talk")},
+    {"t13word1.png", label(170, 50, "snow")},
+    {"t13word2.png", label(170, 50, "snowflake")},
+    {"t13word3.png", label(170, 50, "snowball")},
+    {"t13word4.png", label(170, 50, "snowman")},
+    {"t13word5.png", label(170, 50, "skating")},
+    {"t13word6.png", label(170, 50, "skiing")},
+    {"t13word7.png", label(170, 50, "ice")},
+    {"t13word8.png", label(170, 50, "cold")},
+    {"t13word9.png", label(170, 50, "jacket")},
+    {"t13word10.png", label(170, 50, "hat")},
+    {"t13word11.png", label(170, 50, "scarf")},
+    {"t13word12.png", label(170, 50, "gloves")},
+    {"t13word13.png", label(170, 50, "pants")},
+    {"t13word14.png", label(170, 50, "air-conditioning")},
     {"t13word16.png", label(400, 80, "I want to get dressed.")},
     {"t13word17.png", label(400, 80, "I want to play in the snow.")},
     {"t13word18.png", label(400, 80, "I want to play snowballs.")},
@@ -300,26 +318,38 @@ constexpr FrameSpec kIceHouseFrames[] = {
     {"s79outline13.png", panel(112, 72, {}, "outline")},
     {"s79outline14.png", panel(112, 72, {}, "outline")},
     {"s79igloo.png", emoji(120, 120, "🌲")},
-    {"s79pic1.png", emoji(90, 90, "🌨")},   {"s79pic2.png", emoji(90, 90, "❄")},
-    {"s79pic3.png", emoji(90, 90, "⚪", "snowball")}, {"s79pic4.png", emoji(90, 90, "⛄")},
-    {"s79pic5.png", emoji(90, 90, "⛸")},   {"s79pic6.png", emoji(90, 90, "⛷")},
-    {"s79pic7.png", emoji(90, 90, "🧊")},   {"s79pic8.png", emoji(90, 90, "🥶")},
-    {"s79pic9.png", emoji(90, 90, "🧥")},   {"s79pic10.png", emoji(90, 90, "🎩")},
-    {"s79pic11.png", emoji(90, 90, "🧣")},  {"s79pic12.png", emoji(90, 90, "🧤")},
-    {"s79pic13.png", emoji(90, 90, "👖")},  {"s79pic14.png", emoji(90, 90, "🌬", "machine")},
-    {"s79want1.png", emoji(110, 110, "🌨")},   {"s79want2.png", emoji(110, 110, "❄")},
-    {"s79want3.png", emoji(110, 110, "⚪", "snowball")}, {"s79want4.png", emoji(110, 110, "⛄")},
-    {"s79want5.png", emoji(110, 110, "⛸")},   {"s79want6.png", emoji(110, 110, "⛷")},
-    {"s79want7.png", emoji(110, 110, "🧊")},   {"s79want8.png", emoji(110, 110, "🥶")},
-    {"s79want9.png", emoji(110, 110, "🧥")},   {"s79want10.png", emoji(110, 110, "🎩")},
-    {"s79want11.png", emoji(110, 110, "🧣")},  {"s79want12.png", emoji(110, 110, "🧤")},
-    {"s79want13.png", emoji(110, 110, "👖")},  {"s79want14.png", emoji(110, 110, "🌬", "machine")},
+    {"s79pic1.png", emoji(90, 90, "🌨")},
+    {"s79pic2.png", emoji(90, 90, "❄")},
+    {"s79pic3.png", emoji(90, 90, "⚪", "snowball")},
+    {"s79pic4.png", emoji(90, 90, "⛄")},
+    {"s79pic5.png", emoji(90, 90, "⛸")},
+    {"s79pic6.png", emoji(90, 90, "⛷")},
+    {"s79pic7.png", emoji(90, 90, "🧊")},
+    {"s79pic8.png", emoji(90, 90, "🥶")},
+    {"s79pic9.png", emoji(90, 90, "🧥")},
+    {"s79pic10.png", emoji(90, 90, "🎩")},
+    {"s79pic11.png", emoji(90, 90, "🧣")},
+    {"s79pic12.png", emoji(90, 90, "🧤")},
+    {"s79pic13.png", emoji(90, 90, "👖")},
+    {"s79pic14.png", emoji(90, 90, "🌬", "machine")},
+    {"s79want1.png", emoji(110, 110, "🌨")},
+    {"s79want2.png", emoji(110, 110, "❄")},
+    {"s79want3.png", emoji(110, 110, "⚪", "snowball")},
+    {"s79want4.png", emoji(110, 110, "⛄")},
+    {"s79want5.png", emoji(110, 110, "⛸")},
+    {"s79want6.png", emoji(110, 110, "⛷")},
+    {"s79want7.png", emoji(110, 110, "🧊")},
+    {"s79want8.png", emoji(110, 110, "🥶")},
+    {"s79want9.png", emoji(110, 110, "🧥")},
+    {"s79want10.png", emoji(110, 110, "🎩")},
+    {"s79want11.png", emoji(110, 110, "🧣")},
+    {"s79want12.png", emoji(110, 110, "🧤")},
+    {"s79want13.png", emoji(110, 110, "👖")},
+    {"s79want14.png", emoji(110, 110, "🌬", "machine")},
 };
 constexpr FrameRange kIceHouseRanges[] = {
-    {"s79brick", 1, 14, panel(112, 72, {}, "brick")},
-    {"s79ready", 1, 9, emoji(170, 170, "🦁")},
-    {"s79work", 1, 4, emoji(150, 150, "🦁", "walk")},
-    {"s79smoke", 1, 5, emoji(120, 120, "💨")},
+    {"s79brick", 1, 14, panel(112, 72, {}, "brick")},   {"s79ready", 1, 9, emoji(170, 170, "🦁")},
+    {"s79work", 1, 4, emoji(150, 150, "🦁", "walk")}, {"s79smoke", 1, 5, emoji(120, 120, "💨")},
     {"s79lionv", 1, 4, emoji(190, 190, "🦁", "🎉")},
 };
 
@@ -376,39 +406,53 @@ constexpr FrameRange kRabbitRoomRanges[] = {
 
 // Snowman decorating: items 10 to 40, the snowman's parts, and the word boards.
 constexpr FrameSpec kSnowThingsFrames[] = {
-    {"s78Item10.png", emoji(80, 80, "🌭")},  {"s78Item11.png", emoji(70, 70, "🔘")},
-    {"s78Item12.png", emoji(110, 110, "🥕")}, {"s78Item13.png", emoji(110, 110, "🍆")},
-    {"s78Item14.png", emoji(100, 100, "🍓")}, {"s78Item15.png", emoji(110, 110, "🍌")},
-    {"s78Item16.png", emoji(90, 90, "🔩")},  {"s78Item17.png", emoji(70, 70, "🔘")},
-    {"s78Item18.png", emoji(80, 80, "🍓", "🍓")}, {"s78Item19.png", emoji(120, 80, "👓")},
-    {"s78Item20.png", emoji(120, 80, "🕶")}, {"s78Item21.png", emoji(120, 80, "🥽")},
-    {"s78Item22.png", emoji(120, 80, "👓", "⭐")}, {"s78Item23.png", emoji(130, 110, "🎩")},
-    {"s78Item24.png", emoji(130, 110, "👒")}, {"s78Item25.png", emoji(130, 110, "🎓")},
-    {"s78Item26.png", emoji(130, 110, "🧢")}, {"s78Item27.png", emoji(130, 110, "🪣")},
+    {"s78Item10.png", emoji(80, 80, "🌭")},        {"s78Item11.png", emoji(70, 70, "🔘")},
+    {"s78Item12.png", emoji(110, 110, "🥕")},      {"s78Item13.png", emoji(110, 110, "🍆")},
+    {"s78Item14.png", emoji(100, 100, "🍓")},         {"s78Item15.png", emoji(110, 110, "🍌")},
+    {"s78Item16.png", emoji(90, 90, "🔩")},           {"s78Item17.png", emoji(70, 70, "🔘")},
+    {"s78Item18.png", emoji(80, 80, "🍓", "🍓")},      {"s78Item19.png", emoji(120, 80, "👓")},
+    {"s78Item20.png", emoji(120, 80, "🕶")},       {"s78Item21.png", emoji(120, 80, "🥽")},
+    {"s78Item22.png", emoji(120, 80, "👓", "⭐")},     {"s78Item23.png", emoji(130, 110, "🎩")},
+    {"s78Item24.png", emoji(130, 110, "👒")},         {"s78Item25.png", emoji(130, 110, "🎓")},
+    {"s78Item26.png", emoji(130, 110, "🧢")},      {"s78Item27.png", emoji(130, 110, "🪣")},
     {"s78Item28.png", emoji(130, 110, "🧢", "⭐")}, {"s78Item29.png", emoji(130, 130, "🏸")},
     {"s78Item30.png", emoji(130, 130, "🪝")},
 };
 constexpr FrameSpec kNewElementFrames[] = {
-    {"s78Item31.png", emoji(150, 150, "🌿")}, {"s78Item32.png", emoji(160, 160, "🧹")},
-    {"s78Item33.png", emoji(150, 150, "🩱")}, {"s78Item34.png", emoji(150, 150, "🦺")},
-    {"s78Item35.png", emoji(150, 150, "🦺", "⭐")}, {"s78Item36.png", emoji(150, 150, "🦺", "❄")},
-    {"s78Item37.png", emoji(170, 170, "👖")}, {"s78Item38.png", emoji(170, 170, "👗")},
-    {"s78Item39.png", emoji(170, 170, "👗", "⭐")}, {"s78Item40.png", emoji(170, 170, "👗", "❄")},
+    {"s78Item31.png", emoji(150, 150, "🌿")},
+    {"s78Item32.png", emoji(160, 160, "🧹")},
+    {"s78Item33.png", emoji(150, 150, "🩱")},
+    {"s78Item34.png", emoji(150, 150, "🦺")},
+    {"s78Item35.png", emoji(150, 150, "🦺", "⭐")},
+    {"s78Item36.png", emoji(150, 150, "🦺", "❄")},
+    {"s78Item37.png", emoji(170, 170, "👖")},
+    {"s78Item38.png", emoji(170, 170, "👗")},
+    {"s78Item39.png", emoji(170, 170, "👗", "⭐")},
+    {"s78Item40.png", emoji(170, 170, "👗", "❄")},
     {"s78Bj_Car.png", panel(220, 700, {}, "palette")},
     {"s78Bj_Car1.png", panel(220, 90, {}, "palette")},
     {"s78Snowman_Head.png", emoji(150, 150, "⛄", "head")},
     {"s78Iamasnowman.png", label(320, 100, "I am a snowman!", "bubble")},
 };
 constexpr FrameSpec kSnowWordFrames[] = {
-    {"S78Word_Buttons.png", label(260, 80, "buttons")},   {"S78Word_Carrot.png", label(260, 80, "carrot")},
-    {"S78Word_Eggplant.png", label(260, 80, "eggplant")}, {"S78Word_Strawberry.png", label(260, 80, "strawberry")},
-    {"S78Word_Banana.png", label(260, 80, "banana")},     {"S78Word_Nail.png", label(260, 80, "nail")},
-    {"S78Word_Glasses.png", label(260, 80, "glasses")},   {"S78Word_Blinkers.png", label(260, 80, "blinkers")},
-    {"S78Word_Goggles.png", label(260, 80, "goggles")},   {"S78Word_Hat.png", label(260, 80, "hat")},
-    {"S78Word_Cap.png", label(260, 80, "cap")},           {"S78Word_Bucket.png", label(260, 80, "bucket")},
-    {"S78Word_Racket.png", label(260, 80, "racket")},     {"S78Word_Hook.png", label(260, 80, "hook")},
-    {"S78Word_Branch.png", label(260, 80, "branch")},     {"S78Word_Broom.png", label(260, 80, "broom")},
-    {"S78Word_Vest.png", label(260, 80, "vest")},         {"S78Word_Pants.png", label(260, 80, "pants")},
+    {"S78Word_Buttons.png", label(260, 80, "buttons")},
+    {"S78Word_Carrot.png", label(260, 80, "carrot")},
+    {"S78Word_Eggplant.png", label(260, 80, "eggplant")},
+    {"S78Word_Strawberry.png", label(260, 80, "strawberry")},
+    {"S78Word_Banana.png", label(260, 80, "banana")},
+    {"S78Word_Nail.png", label(260, 80, "nail")},
+    {"S78Word_Glasses.png", label(260, 80, "glasses")},
+    {"S78Word_Blinkers.png", label(260, 80, "blinkers")},
+    {"S78Word_Goggles.png", label(260, 80, "goggles")},
+    {"S78Word_Hat.png", label(260, 80, "hat")},
+    {"S78Word_Cap.png", label(260, 80, "cap")},
+    {"S78Word_Bucket.png", label(260, 80, "bucket")},
+    {"S78Word_Racket.png", label(260, 80, "racket")},
+    {"S78Word_Hook.png", label(260, 80, "hook")},
+    {"S78Word_Branch.png", label(260, 80, "branch")},
+    {"S78Word_Broom.png", label(260, 80, "broom")},
+    {"S78Word_Vest.png", label(260, 80, "vest")},
+    {"S78Word_Pants.png", label(260, 80, "pants")},
     {"S78Word_Skirt.png", label(260, 80, "skirt")},
 };
 constexpr FrameSpec kNewAddWordFrames[] = {
@@ -504,9 +548,9 @@ constexpr int kDesignHeight = 768;
 constexpr KeySpec kFlashCardRootKeys[] = {
     {"info", ValueType::Array}, {"PositionLeft", ValueType::Array}, {"PositionRight", ValueType::Array}};
 constexpr KeySpec kFlashCardInfoKeys[] = {
-    {"wordImg", ValueType::FrameName}, {"lineNum", ValueType::Integer, 1, 2},
+    {"wordImg", ValueType::FrameName},     {"lineNum", ValueType::Integer, 1, 2},
     {"wCount", ValueType::Integer, 0, 18}, {"wCount2", ValueType::Integer, 0, 18},
-    {"wordStr", ValueType::Array},       {"wordStr2", ValueType::Array},
+    {"wordStr", ValueType::Array},         {"wordStr2", ValueType::Array},
     {"wordC", ValueType::FrameName}};
 constexpr KeySpec kHomeSpotKeys[] = {{"w_x", ValueType::Integer, 0, kDesignWidth},
                                      {"w_y", ValueType::Integer, 0, kDesignHeight}};
@@ -519,10 +563,11 @@ constexpr string_view kFlashCardSheets[] = {"FlashCrad/image/winterFCImgOne-ipad
 
 // Picture quiz.
 constexpr KeySpec kQuizRootKeys[] = {{"infoAry", ValueType::Array}, {"giftsPosition", ValueType::Array}};
-constexpr KeySpec kDecorationKeys[] = {
-    {"img", ValueType::FrameName}, {"img_x", ValueType::Integer, -200, kDesignWidth + 200},
-    {"img_y", ValueType::Integer, -200, kDesignHeight + 200}, {"tag", ValueType::Integer, 1, 5},
-    {"zOrder", ValueType::Integer, -1, 98}};
+constexpr KeySpec kDecorationKeys[] = {{"img", ValueType::FrameName},
+                                       {"img_x", ValueType::Integer, -200, kDesignWidth + 200},
+                                       {"img_y", ValueType::Integer, -200, kDesignHeight + 200},
+                                       {"tag", ValueType::Integer, 1, 5},
+                                       {"zOrder", ValueType::Integer, -1, 98}};
 constexpr TableSpec kQuizTables[] = {{"infoAry", kDecorationKeys}};
 constexpr string_view kQuizSheets[] = {"Test/image/s80Pics1-ipad", "Test/image/s73ImgTwo-ipad"};
 
@@ -537,10 +582,14 @@ constexpr string_view kHomeSheets[] = {"snowHome/images/s74homelist", "MainScene
 
 // Follow-read.
 constexpr KeySpec kFollowReadRootKeys[] = {{"FollowRead", ValueType::Array}};
-constexpr KeySpec kFollowReadKeys[] = {
-    {"x", ValueType::Integer, -120, kDesignWidth - 120}, {"y", ValueType::Integer, 0, kDesignHeight},
-    {"flipx", ValueType::Boolean}, {"flipy", ValueType::Boolean}, {"hidden", ValueType::Boolean},
-    {"name", ValueType::FrameName}, {"tag", ValueType::Integer}, {"z", ValueType::Integer}};
+constexpr KeySpec kFollowReadKeys[] = {{"x", ValueType::Integer, -120, kDesignWidth - 120},
+                                       {"y", ValueType::Integer, 0, kDesignHeight},
+                                       {"flipx", ValueType::Boolean},
+                                       {"flipy", ValueType::Boolean},
+                                       {"hidden", ValueType::Boolean},
+                                       {"name", ValueType::FrameName},
+                                       {"tag", ValueType::Integer},
+                                       {"z", ValueType::Integer}};
 constexpr int kFollowReadTags[] = {300, 501, 502, 503, 504, 505};
 constexpr TableSpec kFollowReadTables[] = {
     {"FollowRead", kFollowReadKeys, 6, SIZE_MAX, "tag", kFollowReadTags, -1, 8}};
@@ -548,9 +597,11 @@ constexpr string_view kFollowReadSheets[] = {"followMe/FollowMeBg"};
 
 // Skating.
 constexpr KeySpec kSkateRootKeys[] = {{"infoAry", ValueType::Array}, {"icePosition", ValueType::Array}};
-constexpr KeySpec kSkateInfoKeys[] = {
-    {"img_x", ValueType::Integer, 0, kDesignWidth}, {"img_y", ValueType::Integer, 0, kDesignHeight},
-    {"img", ValueType::FrameName}, {"tag", ValueType::Integer}, {"zOrder", ValueType::Integer}};
+constexpr KeySpec kSkateInfoKeys[] = {{"img_x", ValueType::Integer, 0, kDesignWidth},
+                                      {"img_y", ValueType::Integer, 0, kDesignHeight},
+                                      {"img", ValueType::FrameName},
+                                      {"tag", ValueType::Integer},
+                                      {"zOrder", ValueType::Integer}};
 constexpr KeySpec kIcePositionKeys[] = {{"img_x", ValueType::Integer, 0, kDesignWidth},
                                         {"img_y", ValueType::Integer, 0, kDesignHeight}};
 constexpr int kSkateTags[] = {3, 21, 22, 23, 24};
@@ -562,7 +613,8 @@ constexpr string_view kSkateSheets[] = {"Skate/image/s77ImgOne-ipad"};
 
 // Ice-house game.
 constexpr KeySpec kIceHouseRootKeys[] = {{"icehouseImage", ValueType::Array}};
-constexpr KeySpec kIceHouseKeys[] = {{"image-h", ValueType::FrameName}, {"tag", ValueType::Integer},
+constexpr KeySpec kIceHouseKeys[] = {{"image-h", ValueType::FrameName},
+                                     {"tag", ValueType::Integer},
                                      {"x-h", ValueType::Integer, 0, kDesignWidth},
                                      {"y-h", ValueType::Integer, 0, kDesignHeight}};
 constexpr int kOutlineTags[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -572,7 +624,8 @@ constexpr string_view kIceHouseSheets[] = {"iceHouse/image/icehouse-ipad"};
 // Snowman decorating.
 constexpr KeySpec kPaletteKeys[] = {{"tag", ValueType::Integer, 10, 40}, {"image-n", ValueType::FrameName}};
 constexpr TableSpec kPaletteTables[] = {{{}, kPaletteKeys, 31, 31, "tag", {}, 10}};
-constexpr string_view kPaletteSheets[] = {"DecoratSnow/images/s78SonwThings", "DecoratSnow/images/newElement"};
+constexpr string_view kPaletteSheets[] = {"DecoratSnow/images/s78SonwThings",
+                                          "DecoratSnow/images/newElement"};
 
 constexpr DataFileSpec kDataFiles[] = {
     {"FlashCrad/image/winterFlashcardList.plist", RootKind::Dictionary, kFlashCardRootKeys, kFlashCardTables,
@@ -591,14 +644,10 @@ constexpr DataFileSpec kDataFiles[] = {
 // ---- Particle effects ----
 
 constexpr ParticleSpec kParticles[] = {
-    {"PublicImage/pubSnowDown.plist", "snowfall"},
-    {"snowHome/images/snow1.plist", "snowfall"},
-    {"snowHome/images/snow2.plist", "snowfall"},
-    {"snowHome/images/snow3.plist", "snowfall"},
-    {"FlashCrad/image/flashFC.plist", "sparkle"},
-    {"FlashCrad/image/fcRight.plist", "burst"},
-    {"Test/image/selectRightFlash.plist", "sparkle"},
-    {"iceHouse/image/icehouseend.plist", "burst"},
+    {"PublicImage/pubSnowDown.plist", "snowfall"},    {"snowHome/images/snow1.plist", "snowfall"},
+    {"snowHome/images/snow2.plist", "snowfall"},      {"snowHome/images/snow3.plist", "snowfall"},
+    {"FlashCrad/image/flashFC.plist", "sparkle"},     {"FlashCrad/image/fcRight.plist", "burst"},
+    {"Test/image/selectRightFlash.plist", "sparkle"}, {"iceHouse/image/icehouseend.plist", "burst"},
 };
 
 // ---- Sounds ----
@@ -645,19 +694,32 @@ constexpr SoundSpec kSounds[] = {
     {"FlashCrad/video/glovesC.mp3", SoundKind::ChineseSpeech, "手套"},
     {"FlashCrad/video/pantsC.mp3", SoundKind::ChineseSpeech, "裤子"},
     {"FlashCrad/video/airconditionC.mp3", SoundKind::ChineseSpeech, "空调"},
-    {"FlashCrad/video/a.mp3", SoundKind::Speech, "a"}, {"FlashCrad/video/b.mp3", SoundKind::Speech, "b"},
-    {"FlashCrad/video/c.mp3", SoundKind::Speech, "c"}, {"FlashCrad/video/d.mp3", SoundKind::Speech, "d"},
-    {"FlashCrad/video/e.mp3", SoundKind::Speech, "e"}, {"FlashCrad/video/f.mp3", SoundKind::Speech, "f"},
-    {"FlashCrad/video/g.mp3", SoundKind::Speech, "g"}, {"FlashCrad/video/h.mp3", SoundKind::Speech, "h"},
-    {"FlashCrad/video/i.mp3", SoundKind::Speech, "i"}, {"FlashCrad/video/j.mp3", SoundKind::Speech, "j"},
-    {"FlashCrad/video/k.mp3", SoundKind::Speech, "k"}, {"FlashCrad/video/l.mp3", SoundKind::Speech, "l"},
-    {"FlashCrad/video/m.mp3", SoundKind::Speech, "m"}, {"FlashCrad/video/n.mp3", SoundKind::Speech, "n"},
-    {"FlashCrad/video/o.mp3", SoundKind::Speech, "o"}, {"FlashCrad/video/p.mp3", SoundKind::Speech, "p"},
-    {"FlashCrad/video/q.mp3", SoundKind::Speech, "q"}, {"FlashCrad/video/r.mp3", SoundKind::Speech, "r"},
-    {"FlashCrad/video/s.mp3", SoundKind::Speech, "s"}, {"FlashCrad/video/t.mp3", SoundKind::Speech, "t"},
-    {"FlashCrad/video/u.mp3", SoundKind::Speech, "u"}, {"FlashCrad/video/v.mp3", SoundKind::Speech, "v"},
-    {"FlashCrad/video/w.mp3", SoundKind::Speech, "w"}, {"FlashCrad/video/x.mp3", SoundKind::Speech, "x"},
-    {"FlashCrad/video/y.mp3", SoundKind::Speech, "y"}, {"FlashCrad/video/z.mp3", SoundKind::Speech, "z"},
+    {"FlashCrad/video/a.mp3", SoundKind::Speech, "a"},
+    {"FlashCrad/video/b.mp3", SoundKind::Speech, "b"},
+    {"FlashCrad/video/c.mp3", SoundKind::Speech, "c"},
+    {"FlashCrad/video/d.mp3", SoundKind::Speech, "d"},
+    {"FlashCrad/video/e.mp3", SoundKind::Speech, "e"},
+    {"FlashCrad/video/f.mp3", SoundKind::Speech, "f"},
+    {"FlashCrad/video/g.mp3", SoundKind::Speech, "g"},
+    {"FlashCrad/video/h.mp3", SoundKind::Speech, "h"},
+    {"FlashCrad/video/i.mp3", SoundKind::Speech, "i"},
+    {"FlashCrad/video/j.mp3", SoundKind::Speech, "j"},
+    {"FlashCrad/video/k.mp3", SoundKind::Speech, "k"},
+    {"FlashCrad/video/l.mp3", SoundKind::Speech, "l"},
+    {"FlashCrad/video/m.mp3", SoundKind::Speech, "m"},
+    {"FlashCrad/video/n.mp3", SoundKind::Speech, "n"},
+    {"FlashCrad/video/o.mp3", SoundKind::Speech, "o"},
+    {"FlashCrad/video/p.mp3", SoundKind::Speech, "p"},
+    {"FlashCrad/video/q.mp3", SoundKind::Speech, "q"},
+    {"FlashCrad/video/r.mp3", SoundKind::Speech, "r"},
+    {"FlashCrad/video/s.mp3", SoundKind::Speech, "s"},
+    {"FlashCrad/video/t.mp3", SoundKind::Speech, "t"},
+    {"FlashCrad/video/u.mp3", SoundKind::Speech, "u"},
+    {"FlashCrad/video/v.mp3", SoundKind::Speech, "v"},
+    {"FlashCrad/video/w.mp3", SoundKind::Speech, "w"},
+    {"FlashCrad/video/x.mp3", SoundKind::Speech, "x"},
+    {"FlashCrad/video/y.mp3", SoundKind::Speech, "y"},
+    {"FlashCrad/video/z.mp3", SoundKind::Speech, "z"},
     {"FlashCrad/video/fcBtnMusic.mp3", SoundKind::Effect, "click"},
     {"FlashCrad/video/FcSankai.wav", SoundKind::Effect, "whoosh"},
     {"FlashCrad/video/fcwordRight.wav", SoundKind::Effect, "ding"},
@@ -752,7 +814,8 @@ constexpr SoundSpec kSounds[] = {
     {"inHouse/audio/s75rabbitgloves.mp3", SoundKind::Speech, "gloves", Speaker::Rabbit},
     {"inHouse/audio/s75rabbitsocold.mp3", SoundKind::Speech, "So cold!", Speaker::Rabbit},
     {"inHouse/audio/s75rabbitairconditioning.mp3", SoundKind::Speech, "air conditioning", Speaker::Rabbit},
-    {"inHouse/audio/s75rabbitwanttodressed.mp3", SoundKind::Speech, "I want to get dressed.", Speaker::Rabbit},
+    {"inHouse/audio/s75rabbitwanttodressed.mp3", SoundKind::Speech, "I want to get dressed.",
+     Speaker::Rabbit},
     {"inHouse/audio/s75rabbitwanttoplay.mp3", SoundKind::Speech, "I want to play!", Speaker::Rabbit},
     // Snowman decorating.
     {"DecoratSnow/audio/s78backgroundmusic.mp3", SoundKind::Music, "snowman"},
@@ -785,12 +848,13 @@ constexpr SoundSpec kSounds[] = {
 
 // ---- Screens ----
 
-constexpr string_view kWordSounds[] = {
-    "PublicAudio/pubsnow.mp3",    "PublicAudio/pubsnowflake.mp3", "PublicAudio/pubsnowball.mp3",
-    "PublicAudio/pubsnowman.mp3", "PublicAudio/pubskating.mp3",   "PublicAudio/pubskiing.mp3",
-    "PublicAudio/pubice.mp3",     "PublicAudio/pubcold.mp3",      "PublicAudio/pubjacket.mp3",
-    "PublicAudio/pubhat.mp3",     "PublicAudio/pubscarf.mp3",     "PublicAudio/pubgloves.mp3",
-    "PublicAudio/pubpants.mp3",   "PublicAudio/pubair-conditioning.mp3"};
+constexpr string_view kWordSounds[] = {"PublicAudio/pubsnow.mp3",     "PublicAudio/pubsnowflake.mp3",
+                                       "PublicAudio/pubsnowball.mp3", "PublicAudio/pubsnowman.mp3",
+                                       "PublicAudio/pubskating.mp3",  "PublicAudio/pubskiing.mp3",
+                                       "PublicAudio/pubice.mp3",      "PublicAudio/pubcold.mp3",
+                                       "PublicAudio/pubjacket.mp3",   "PublicAudio/pubhat.mp3",
+                                       "PublicAudio/pubscarf.mp3",    "PublicAudio/pubgloves.mp3",
+                                       "PublicAudio/pubpants.mp3",    "PublicAudio/pubair-conditioning.mp3"};
 
 constexpr string_view kLoadingImages[] = {"PublicImage/loading.png"};
 
@@ -798,8 +862,8 @@ constexpr string_view kMainImages[] = {"MainScene/images/winterBg.jpg", "MainSce
                                        "moreapp/home_more.png"};
 constexpr string_view kMainSheets[] = {"MainScene/images/unitMenu", "MainScene/images/unitMenu1"};
 constexpr string_view kSnowDown[] = {"PublicImage/pubSnowDown.plist"};
-constexpr string_view kMainSounds[] = {"snowHome/audio/s74backgroundmusic.mp3", "MainScene/audio/unittitle.mp3",
-                                       "PublicAudio/pubclick.mp3"};
+constexpr string_view kMainSounds[] = {"snowHome/audio/s74backgroundmusic.mp3",
+                                       "MainScene/audio/unittitle.mp3", "PublicAudio/pubclick.mp3"};
 
 constexpr string_view kMoreImages[] = {"moreapp/more_board.png", "moreapp/more_icon_default.png"};
 constexpr string_view kMoreSounds[] = {"moreapp/more.mp3"};
@@ -817,73 +881,106 @@ constexpr string_view kHomeImages[] = {"PublicImage/UnitBtnBegin.png", "PublicIm
 constexpr string_view kHomeData[] = {"snowHome/images/s74thingsList.plist"};
 constexpr string_view kHomeParticles[] = {"snowHome/images/snow1.plist", "snowHome/images/snow2.plist",
                                           "snowHome/images/snow3.plist"};
-constexpr string_view kHomeSounds[] = {"snowHome/audio/s74backgroundmusic.mp3", "snowHome/audio/s74point.wav",
-                                       "PublicAudio/pubsnowflake.mp3",          "snowHome/audio/s74snowflake1.wav",
-                                       "snowHome/audio/s74snowflake2.wav",      "snowHome/audio/s74snowflake3.wav"};
+constexpr string_view kHomeSounds[] = {
+    "snowHome/audio/s74backgroundmusic.mp3", "snowHome/audio/s74point.wav",
+    "PublicAudio/pubsnowflake.mp3",          "snowHome/audio/s74snowflake1.wav",
+    "snowHome/audio/s74snowflake2.wav",      "snowHome/audio/s74snowflake3.wav"};
 
 constexpr string_view kParentsImages[] = {
-    "parentsReadScene/t10_4.jpg",     "parentsReadScene/t10_112.png",      "parentsReadScene/t10_8.png",
-    "parentsReadScene/t10parentno.png", "parentsReadScene/t10_22.png",     "parentsReadScene/t10_targetEn.png",
+    "parentsReadScene/t10_4.jpg",       "parentsReadScene/t10_112.png", "parentsReadScene/t10_8.png",
+    "parentsReadScene/t10parentno.png", "parentsReadScene/t10_22.png",  "parentsReadScene/t10_targetEn.png",
     "parentsReadScene/t10_target.png"};
 
 constexpr string_view kFlashCardImages[] = {"FlashCrad/image/Flashcard_Bj1.jpg",
                                             "FlashCrad/image/Flashcard_Bj2.jpg"};
 constexpr string_view kFlashCardData[] = {"FlashCrad/image/winterFlashcardList.plist"};
-constexpr string_view kFlashCardParticles[] = {"FlashCrad/image/flashFC.plist", "FlashCrad/image/fcRight.plist"};
+constexpr string_view kFlashCardParticles[] = {"FlashCrad/image/flashFC.plist",
+                                               "FlashCrad/image/fcRight.plist"};
 constexpr string_view kFlashCardSounds[] = {
-    "PublicAudio/pubsnow.mp3",    "PublicAudio/pubsnowflake.mp3", "PublicAudio/pubsnowball.mp3",
-    "PublicAudio/pubsnowman.mp3", "PublicAudio/pubskating.mp3",   "PublicAudio/pubskiing.mp3",
-    "PublicAudio/pubice.mp3",     "PublicAudio/pubcold.mp3",      "PublicAudio/pubjacket.mp3",
-    "PublicAudio/pubhat.mp3",     "PublicAudio/pubscarf.mp3",     "PublicAudio/pubgloves.mp3",
-    "PublicAudio/pubpants.mp3",   "PublicAudio/pubair-conditioning.mp3",
-    "FlashCrad/video/snowC.mp3",  "FlashCrad/video/snowflakeC.mp3", "FlashCrad/video/snowballC.mp3",
-    "FlashCrad/video/snowmanC.mp3", "FlashCrad/video/skatingC.mp3", "FlashCrad/video/skiingC.mp3",
-    "FlashCrad/video/iceC.mp3",   "FlashCrad/video/coldC.mp3",    "FlashCrad/video/jacketC.mp3",
-    "FlashCrad/video/hatC.mp3",   "FlashCrad/video/scarfC.mp3",   "FlashCrad/video/glovesC.mp3",
-    "FlashCrad/video/pantsC.mp3", "FlashCrad/video/airconditionC.mp3",
-    "FlashCrad/video/a.mp3", "FlashCrad/video/b.mp3", "FlashCrad/video/c.mp3", "FlashCrad/video/d.mp3",
-    "FlashCrad/video/e.mp3", "FlashCrad/video/f.mp3", "FlashCrad/video/g.mp3", "FlashCrad/video/h.mp3",
-    "FlashCrad/video/i.mp3", "FlashCrad/video/j.mp3", "FlashCrad/video/k.mp3", "FlashCrad/video/l.mp3",
-    "FlashCrad/video/m.mp3", "FlashCrad/video/n.mp3", "FlashCrad/video/o.mp3", "FlashCrad/video/p.mp3",
-    "FlashCrad/video/q.mp3", "FlashCrad/video/r.mp3", "FlashCrad/video/s.mp3", "FlashCrad/video/t.mp3",
-    "FlashCrad/video/u.mp3", "FlashCrad/video/v.mp3", "FlashCrad/video/w.mp3", "FlashCrad/video/x.mp3",
-    "FlashCrad/video/y.mp3", "FlashCrad/video/z.mp3",
-    "FlashCrad/video/fcBtnMusic.mp3", "FlashCrad/video/FcSankai.wav", "FlashCrad/video/fcwordRight.wav",
-    "FlashCrad/video/wrongback.mp3"};
+    "PublicAudio/pubsnow.mp3",         "PublicAudio/pubsnowflake.mp3",
+    "PublicAudio/pubsnowball.mp3",     "PublicAudio/pubsnowman.mp3",
+    "PublicAudio/pubskating.mp3",      "PublicAudio/pubskiing.mp3",
+    "PublicAudio/pubice.mp3",          "PublicAudio/pubcold.mp3",
+    "PublicAudio/pubjacket.mp3",       "PublicAudio/pubhat.mp3",
+    "PublicAudio/pubscarf.mp3",        "PublicAudio/pubgloves.mp3",
+    "PublicAudio/pubpants.mp3",        "PublicAudio/pubair-conditioning.mp3",
+    "FlashCrad/video/snowC.mp3",       "FlashCrad/video/snowflakeC.mp3",
+    "FlashCrad/video/snowballC.mp3",   "FlashCrad/video/snowmanC.mp3",
+    "FlashCrad/video/skatingC.mp3",    "FlashCrad/video/skiingC.mp3",
+    "FlashCrad/video/iceC.mp3",        "FlashCrad/video/coldC.mp3",
+    "FlashCrad/video/jacketC.mp3",     "FlashCrad/video/hatC.mp3",
+    "FlashCrad/video/scarfC.mp3",      "FlashCrad/video/glovesC.mp3",
+    "FlashCrad/video/pantsC.mp3",      "FlashCrad/video/airconditionC.mp3",
+    "FlashCrad/video/a.mp3",           "FlashCrad/video/b.mp3",
+    "FlashCrad/video/c.mp3",           "FlashCrad/video/d.mp3",
+    "FlashCrad/video/e.mp3",           "FlashCrad/video/f.mp3",
+    "FlashCrad/video/g.mp3",           "FlashCrad/video/h.mp3",
+    "FlashCrad/video/i.mp3",           "FlashCrad/video/j.mp3",
+    "FlashCrad/video/k.mp3",           "FlashCrad/video/l.mp3",
+    "FlashCrad/video/m.mp3",           "FlashCrad/video/n.mp3",
+    "FlashCrad/video/o.mp3",           "FlashCrad/video/p.mp3",
+    "FlashCrad/video/q.mp3",           "FlashCrad/video/r.mp3",
+    "FlashCrad/video/s.mp3",           "FlashCrad/video/t.mp3",
+    "FlashCrad/video/u.mp3",           "FlashCrad/video/v.mp3",
+    "FlashCrad/video/w.mp3",           "FlashCrad/video/x.mp3",
+    "FlashCrad/video/y.mp3",           "FlashCrad/video/z.mp3",
+    "FlashCrad/video/fcBtnMusic.mp3",  "FlashCrad/video/FcSankai.wav",
+    "FlashCrad/video/fcwordRight.wav", "FlashCrad/video/wrongback.mp3"};
 
-constexpr string_view kQuizImages[] = {"Test/image/s73bg1.jpg", "Test/image/s73bg2.jpg", "Test/image/s73bg3.jpg",
-                                       "Test/image/s80snowall.png"};
+constexpr string_view kQuizImages[] = {"Test/image/s73bg1.jpg", "Test/image/s73bg2.jpg",
+                                       "Test/image/s73bg3.jpg", "Test/image/s80snowall.png"};
 constexpr string_view kQuizData[] = {"Test/image/s73InFoList.plist"};
 constexpr string_view kQuizParticles[] = {"Test/image/selectRightFlash.plist"};
 constexpr string_view kQuizSounds[] = {
-    "PublicAudio/pubsnow.mp3",    "PublicAudio/pubsnowflake.mp3", "PublicAudio/pubsnowball.mp3",
-    "PublicAudio/pubsnowman.mp3", "PublicAudio/pubskating.mp3",   "PublicAudio/pubskiing.mp3",
-    "PublicAudio/pubcold.mp3",    "PublicAudio/pubice.mp3",       "PublicAudio/pubscarf.mp3",
-    "PublicAudio/pubjacket.mp3",  "PublicAudio/pubhat.mp3",       "PublicAudio/pubgloves.mp3",
-    "PublicAudio/pubpants.mp3",   "PublicAudio/pubair-conditioning.mp3",
-    "Test/audio/s65pointlion.mp3", "Test/audio/s65yippee.mp3", "Test/audio/s65good.mp3",
-    "Test/audio/s65welldone.mp3", "Test/audio/s65aoh.mp3", "Test/audio/s65nonono.mp3", "Test/audio/s65lionsad.wav",
-    "Test/audio/s65carddown.mp3", "Test/audio/s65right.mp3", "Test/audio/s65wrong.mp3",
+    "PublicAudio/pubsnow.mp3",         "PublicAudio/pubsnowflake.mp3",
+    "PublicAudio/pubsnowball.mp3",     "PublicAudio/pubsnowman.mp3",
+    "PublicAudio/pubskating.mp3",      "PublicAudio/pubskiing.mp3",
+    "PublicAudio/pubcold.mp3",         "PublicAudio/pubice.mp3",
+    "PublicAudio/pubscarf.mp3",        "PublicAudio/pubjacket.mp3",
+    "PublicAudio/pubhat.mp3",          "PublicAudio/pubgloves.mp3",
+    "PublicAudio/pubpants.mp3",        "PublicAudio/pubair-conditioning.mp3",
+    "Test/audio/s65pointlion.mp3",     "Test/audio/s65yippee.mp3",
+    "Test/audio/s65good.mp3",          "Test/audio/s65welldone.mp3",
+    "Test/audio/s65aoh.mp3",           "Test/audio/s65nonono.mp3",
+    "Test/audio/s65lionsad.wav",       "Test/audio/s65carddown.mp3",
+    "Test/audio/s65right.mp3",         "Test/audio/s65wrong.mp3",
     "Test/audio/s65cardseekvoice.wav", "Test/audio/s65backgroundmusic.mp3"};
 
 constexpr string_view kFollowReadImages[] = {"followMe/t17bg.png", "followMe/uiback.png"};
-constexpr string_view kFollowReadSheetBases[] = {
-    "followMe/t17dogAnimation1", "followMe/t17dogAnimation2", "followMe/t17dogAnimation3",
-    "followMe/FollowMe_Rabbit",  "followMe/FollowMeBg",       "followMe/followMe"};
+constexpr string_view kFollowReadSheetBases[] = {"followMe/t17dogAnimation1", "followMe/t17dogAnimation2",
+                                                 "followMe/t17dogAnimation3", "followMe/FollowMe_Rabbit",
+                                                 "followMe/FollowMeBg",       "followMe/followMe"};
 constexpr string_view kFollowReadData[] = {"followMe/SKFollowReadSprite.plist"};
-constexpr string_view kFollowReadSounds[] = {
-    "followMe/word/pubsnow.wav", "followMe/word/pubsnowflake.wav", "followMe/word/pubsnowball.wav",
-    "followMe/word/pubsnowman.wav", "followMe/word/pubskating.wav", "followMe/word/pubskiing.wav",
-    "followMe/word/pubice.wav", "followMe/word/pubcold.wav", "followMe/word/pubjacket.wav",
-    "followMe/word/pubhat.wav", "followMe/word/pubscarf.wav", "followMe/word/pubgloves.wav",
-    "followMe/word/pubpants.wav", "followMe/word/pubair-conditioning.wav",
-    "followMe/word/pubiwanttogetdressed.wav", "followMe/word/pubiwanttoplayin.wav",
-    "followMe/word/pubiwanttosnowball.wav", "followMe/word/pubiwanttogoskating.wav",
-    "followMe/word/pubiwanttogoskiing.wav", "followMe/word/pubiamasnowman.wav",
-    "followMe/audio/t10gendu.wav", "followMe/audio/t10bgmusic.mp3", "followMe/audio/dogangry.wav",
-    "followMe/audio/dogeat.wav", "followMe/audio/dogpointbook.wav", "followMe/audio/t10catwait.wav",
-    "followMe/audio/t10catshake.wav", "followMe/audio/t10clickeraser.wav", "followMe/audio/t10clickpen.wav",
-    "followMe/audio/t10page.wav"};
+constexpr string_view kFollowReadSounds[] = {"followMe/word/pubsnow.wav",
+                                             "followMe/word/pubsnowflake.wav",
+                                             "followMe/word/pubsnowball.wav",
+                                             "followMe/word/pubsnowman.wav",
+                                             "followMe/word/pubskating.wav",
+                                             "followMe/word/pubskiing.wav",
+                                             "followMe/word/pubice.wav",
+                                             "followMe/word/pubcold.wav",
+                                             "followMe/word/pubjacket.wav",
+                                             "followMe/word/pubhat.wav",
+                                             "followMe/word/pubscarf.wav",
+                                             "followMe/word/pubgloves.wav",
+                                             "followMe/word/pubpants.wav",
+                                             "followMe/word/pubair-conditioning.wav",
+                                             "followMe/word/pubiwanttogetdressed.wav",
+                                             "followMe/word/pubiwanttoplayin.wav",
+                                             "followMe/word/pubiwanttosnowball.wav",
+                                             "followMe/word/pubiwanttogoskating.wav",
+                                             "followMe/word/pubiwanttogoskiing.wav",
+                                             "followMe/word/pubiamasnowman.wav",
+                                             "followMe/audio/t10gendu.wav",
+                                             "followMe/audio/t10bgmusic.mp3",
+                                             "followMe/audio/dogangry.wav",
+                                             "followMe/audio/dogeat.wav",
+                                             "followMe/audio/dogpointbook.wav",
+                                             "followMe/audio/t10catwait.wav",
+                                             "followMe/audio/t10catshake.wav",
+                                             "followMe/audio/t10clickeraser.wav",
+                                             "followMe/audio/t10clickpen.wav",
+                                             "followMe/audio/t10page.wav"};
 
 constexpr string_view kFollowMenuImages[] = {"followMe/menu/t14menubg.jpg", "followMe/menu/t14menuword.png",
                                              "followMe/menu/t17dog.png", "followMe/menu/t13rabbit.png",
@@ -893,58 +990,111 @@ constexpr string_view kFollowMenuSounds[] = {"followMe/audio/titlefollowme.mp3"}
 constexpr string_view kSkateImages[] = {"Skate/image/s77bg.jpg", "Skate/image/s77GrayView.png"};
 constexpr string_view kSkateSheetBases[] = {"Skate/image/s77ImgOne-ipad"};
 constexpr string_view kSkateData[] = {"Skate/image/s77InFoList.plist"};
-constexpr string_view kSkateSounds[] = {
-    "Skate/audio/s77backgroundmusic.mp3", "Skate/audio/s77pointice.wav", "PublicAudio/pubice.mp3",
-    "PublicAudio/pubskating.mp3", "PublicAudio/pubiwanttogoskating.mp3", "Skate/audio/s77mouseskating.mp3",
-    "Skate/audio/s77mousewanttogo.mp3", "Skate/audio/s77crocwanttogo.mp3", "Skate/audio/s77eledown.wav",
-    "Skate/audio/s77elefly.wav", "Skate/audio/s77crocdown.wav", "Skate/audio/s77crocfly.wav",
-    "Skate/audio/s77eleskiing.mp3", "Skate/audio/s77crocskiing.mp3", "Skate/audio/s77sled.wav"};
+constexpr string_view kSkateSounds[] = {"Skate/audio/s77backgroundmusic.mp3",
+                                        "Skate/audio/s77pointice.wav",
+                                        "PublicAudio/pubice.mp3",
+                                        "PublicAudio/pubskating.mp3",
+                                        "PublicAudio/pubiwanttogoskating.mp3",
+                                        "Skate/audio/s77mouseskating.mp3",
+                                        "Skate/audio/s77mousewanttogo.mp3",
+                                        "Skate/audio/s77crocwanttogo.mp3",
+                                        "Skate/audio/s77eledown.wav",
+                                        "Skate/audio/s77elefly.wav",
+                                        "Skate/audio/s77crocdown.wav",
+                                        "Skate/audio/s77crocfly.wav",
+                                        "Skate/audio/s77eleskiing.mp3",
+                                        "Skate/audio/s77crocskiing.mp3",
+                                        "Skate/audio/s77sled.wav"};
 
 constexpr string_view kIceHouseSheetBases[] = {"iceHouse/image/icehouse-ipad"};
 constexpr string_view kIceHouseData[] = {"iceHouse/image/icehouseThing.plist"};
 constexpr string_view kIceHouseParticles[] = {"iceHouse/image/icehouseend.plist"};
-constexpr string_view kIceHouseSounds[] = {
-    "PublicAudio/pubsnow.mp3",    "PublicAudio/pubsnowflake.mp3", "PublicAudio/pubsnowball.mp3",
-    "PublicAudio/pubsnowman.mp3", "PublicAudio/pubskating.mp3",   "PublicAudio/pubskiing.mp3",
-    "PublicAudio/pubice.mp3",     "PublicAudio/pubcold.mp3",      "PublicAudio/pubjacket.mp3",
-    "PublicAudio/pubhat.mp3",     "PublicAudio/pubscarf.mp3",     "PublicAudio/pubgloves.mp3",
-    "PublicAudio/pubpants.mp3",   "PublicAudio/pubair-conditioning.mp3",
-    "iceHouse/audio/s79iceflyin.wav", "iceHouse/audio/s79iceright.wav", "iceHouse/audio/s79icewrong.wav",
-    "iceHouse/audio/s79lionwalk.wav", "iceHouse/audio/s79alldone.wav", "SnowBallFight/audio/s76ilovewinter.mp3",
-    "snowHome/audio/s74backgroundmusic.mp3"};
+constexpr string_view kIceHouseSounds[] = {"PublicAudio/pubsnow.mp3",
+                                           "PublicAudio/pubsnowflake.mp3",
+                                           "PublicAudio/pubsnowball.mp3",
+                                           "PublicAudio/pubsnowman.mp3",
+                                           "PublicAudio/pubskating.mp3",
+                                           "PublicAudio/pubskiing.mp3",
+                                           "PublicAudio/pubice.mp3",
+                                           "PublicAudio/pubcold.mp3",
+                                           "PublicAudio/pubjacket.mp3",
+                                           "PublicAudio/pubhat.mp3",
+                                           "PublicAudio/pubscarf.mp3",
+                                           "PublicAudio/pubgloves.mp3",
+                                           "PublicAudio/pubpants.mp3",
+                                           "PublicAudio/pubair-conditioning.mp3",
+                                           "iceHouse/audio/s79iceflyin.wav",
+                                           "iceHouse/audio/s79iceright.wav",
+                                           "iceHouse/audio/s79icewrong.wav",
+                                           "iceHouse/audio/s79lionwalk.wav",
+                                           "iceHouse/audio/s79alldone.wav",
+                                           "SnowBallFight/audio/s76ilovewinter.mp3",
+                                           "snowHome/audio/s74backgroundmusic.mp3"};
 
 constexpr string_view kInHouseImages[] = {"inHouse/image/s75Bj.jpg"};
-constexpr string_view kInHouseSheetBases[] = {"inHouse/image/inhouseImageTwo", "inHouse/image/inhouseImageOne",
-                                              "inHouse/image/inhouseImageThree"};
-constexpr string_view kInHouseSounds[] = {
-    "inHouse/audio/s75backgroundmusic.mp3", "inHouse/audio/s75handin.wav", "inHouse/audio/s75aircontrol.wav",
-    "inHouse/audio/s75airwind.wav", "inHouse/audio/s75allclothesfinish.wav", "inHouse/audio/s75animalout.wav",
-    "inHouse/audio/s75clothesok.wav", "inHouse/audio/s75windblow.wav",
-    "inHouse/audio/s75dogjacket.mp3", "inHouse/audio/s75dogpants.mp3", "inHouse/audio/s75doghat.mp3",
-    "inHouse/audio/s75dogscarf.mp3", "inHouse/audio/s75doggloves.mp3", "inHouse/audio/s75dogsocold.mp3",
-    "inHouse/audio/s75dogairconditioning.mp3", "inHouse/audio/s75dogwanttodressed.mp3",
-    "inHouse/audio/s75dogwanttoplay.mp3", "inHouse/audio/s75rabbitjacket.mp3", "inHouse/audio/s75rabbitpants.mp3",
-    "inHouse/audio/s75rabbithat.mp3", "inHouse/audio/s75rabbitsarf.mp3", "inHouse/audio/s75rabbitgloves.mp3",
-    "inHouse/audio/s75rabbitsocold.mp3", "inHouse/audio/s75rabbitairconditioning.mp3",
-    "inHouse/audio/s75rabbitwanttodressed.mp3", "inHouse/audio/s75rabbitwanttoplay.mp3"};
+constexpr string_view kInHouseSheetBases[] = {
+    "inHouse/image/inhouseImageTwo", "inHouse/image/inhouseImageOne", "inHouse/image/inhouseImageThree"};
+constexpr string_view kInHouseSounds[] = {"inHouse/audio/s75backgroundmusic.mp3",
+                                          "inHouse/audio/s75handin.wav",
+                                          "inHouse/audio/s75aircontrol.wav",
+                                          "inHouse/audio/s75airwind.wav",
+                                          "inHouse/audio/s75allclothesfinish.wav",
+                                          "inHouse/audio/s75animalout.wav",
+                                          "inHouse/audio/s75clothesok.wav",
+                                          "inHouse/audio/s75windblow.wav",
+                                          "inHouse/audio/s75dogjacket.mp3",
+                                          "inHouse/audio/s75dogpants.mp3",
+                                          "inHouse/audio/s75doghat.mp3",
+                                          "inHouse/audio/s75dogscarf.mp3",
+                                          "inHouse/audio/s75doggloves.mp3",
+                                          "inHouse/audio/s75dogsocold.mp3",
+                                          "inHouse/audio/s75dogairconditioning.mp3",
+                                          "inHouse/audio/s75dogwanttodressed.mp3",
+                                          "inHouse/audio/s75dogwanttoplay.mp3",
+                                          "inHouse/audio/s75rabbitjacket.mp3",
+                                          "inHouse/audio/s75rabbitpants.mp3",
+                                          "inHouse/audio/s75rabbithat.mp3",
+                                          "inHouse/audio/s75rabbitsarf.mp3",
+                                          "inHouse/audio/s75rabbitgloves.mp3",
+                                          "inHouse/audio/s75rabbitsocold.mp3",
+                                          "inHouse/audio/s75rabbitairconditioning.mp3",
+                                          "inHouse/audio/s75rabbitwanttodressed.mp3",
+                                          "inHouse/audio/s75rabbitwanttoplay.mp3"};
 
 constexpr string_view kDecorateImages[] = {"DecoratSnow/images/s78Bj.jpg", "PublicImage/uiline.png",
                                            "PublicImage/uislide.png", "PublicImage/photoBegin.png",
                                            "DecoratSnow/images/s78bjWhite.png"};
-constexpr string_view kDecorateSheetBases[] = {"DecoratSnow/images/s78SonwThings", "DecoratSnow/images/s78Word",
-                                               "DecoratSnow/images/newElement", "DecoratSnow/images/newAddWord"};
+constexpr string_view kDecorateSheetBases[] = {"DecoratSnow/images/s78SonwThings",
+                                               "DecoratSnow/images/s78Word", "DecoratSnow/images/newElement",
+                                               "DecoratSnow/images/newAddWord"};
 constexpr string_view kDecorateData[] = {"DecoratSnow/images/s78RightThings.plist"};
-constexpr string_view kDecorateSounds[] = {
-    "DecoratSnow/audio/s78backgroundmusic.mp3", "DecoratSnow/audio/s78camera.mp3",
-    "DecoratSnow/audio/s78imasnowman.mp3", "DecoratSnow/audio/s78parton.wav", "DecoratSnow/audio/s78partsback.wav",
-    "DecoratSnow/audio/pubsausage.mp3", "DecoratSnow/audio/s78buttons.mp3", "DecoratSnow/audio/s78carrot.mp3",
-    "DecoratSnow/audio/s78eggplant.mp3", "DecoratSnow/audio/s78strawberry.mp3", "DecoratSnow/audio/s78banana.mp3",
-    "DecoratSnow/audio/s78nail.mp3", "DecoratSnow/audio/s78strawberrys.mp3", "DecoratSnow/audio/s78glasses.mp3",
-    "DecoratSnow/audio/s78blinkers.mp3", "DecoratSnow/audio/s78goggles.mp3", "DecoratSnow/audio/s78hat.mp3",
-    "DecoratSnow/audio/s78cap.mp3", "DecoratSnow/audio/s78bucket.mp3", "DecoratSnow/audio/s78racket.mp3",
-    "DecoratSnow/audio/s78hook.mp3", "DecoratSnow/audio/s78branch.mp3", "DecoratSnow/audio/s78broom.mp3",
-    "DecoratSnow/audio/s78swimwear.mp3", "DecoratSnow/audio/s78vest.mp3", "DecoratSnow/audio/s78skirt.mp3",
-    "PublicAudio/pubpants.mp3"};
+constexpr string_view kDecorateSounds[] = {"DecoratSnow/audio/s78backgroundmusic.mp3",
+                                           "DecoratSnow/audio/s78camera.mp3",
+                                           "DecoratSnow/audio/s78imasnowman.mp3",
+                                           "DecoratSnow/audio/s78parton.wav",
+                                           "DecoratSnow/audio/s78partsback.wav",
+                                           "DecoratSnow/audio/pubsausage.mp3",
+                                           "DecoratSnow/audio/s78buttons.mp3",
+                                           "DecoratSnow/audio/s78carrot.mp3",
+                                           "DecoratSnow/audio/s78eggplant.mp3",
+                                           "DecoratSnow/audio/s78strawberry.mp3",
+                                           "DecoratSnow/audio/s78banana.mp3",
+                                           "DecoratSnow/audio/s78nail.mp3",
+                                           "DecoratSnow/audio/s78strawberrys.mp3",
+                                           "DecoratSnow/audio/s78glasses.mp3",
+                                           "DecoratSnow/audio/s78blinkers.mp3",
+                                           "DecoratSnow/audio/s78goggles.mp3",
+                                           "DecoratSnow/audio/s78hat.mp3",
+                                           "DecoratSnow/audio/s78cap.mp3",
+                                           "DecoratSnow/audio/s78bucket.mp3",
+                                           "DecoratSnow/audio/s78racket.mp3",
+                                           "DecoratSnow/audio/s78hook.mp3",
+                                           "DecoratSnow/audio/s78branch.mp3",
+                                           "DecoratSnow/audio/s78broom.mp3",
+                                           "DecoratSnow/audio/s78swimwear.mp3",
+                                           "DecoratSnow/audio/s78vest.mp3",
+                                           "DecoratSnow/audio/s78skirt.mp3",
+                                           "PublicAudio/pubpants.mp3"};
 
 constexpr ScreenSpec kScreens[] = {
     {"ZWLoadingLayer", kLoadingImages},
@@ -955,7 +1105,8 @@ constexpr ScreenSpec kScreens[] = {
     {"WinLayer", kWinImages, {}, {}, {}, kWinSounds},
     {"ZWSnowHomeLayer", kHomeImages, kHomeSheets, kHomeData, kHomeParticles, kHomeSounds},
     {"ZWParentControlLayer", kParentsImages},
-    {"ZWSCFlashCard", kFlashCardImages, kFlashCardSheets, kFlashCardData, kFlashCardParticles, kFlashCardSounds},
+    {"ZWSCFlashCard", kFlashCardImages, kFlashCardSheets, kFlashCardData, kFlashCardParticles,
+     kFlashCardSounds},
     {"ZWSCTest", kQuizImages, kQuizSheets, kQuizData, kQuizParticles, kQuizSounds},
     {"SKFollowRead", kFollowReadImages, kFollowReadSheetBases, kFollowReadData, {}, kFollowReadSounds},
     {"SKFollowReadMenu", kFollowMenuImages, {}, {}, {}, kFollowMenuSounds},
@@ -973,11 +1124,17 @@ const T* findBy(std::span<const T> table, string_view wanted, Key key) {
 
 }  // namespace
 
-std::string_view textureExtension(TextureKind kind) { return kind == TextureKind::PvrCcz ? ".pvr.ccz" : ".png"; }
+std::string_view textureExtension(TextureKind kind) {
+    return kind == TextureKind::PvrCcz ? ".pvr.ccz" : ".png";
+}
 
-std::string SheetSpec::plistPath() const { return std::string(base) + ".plist"; }
+std::string SheetSpec::plistPath() const {
+    return std::string(base) + ".plist";
+}
 
-std::string SheetSpec::texturePath() const { return std::string(base) + std::string(textureExtension(texture)); }
+std::string SheetSpec::texturePath() const {
+    return std::string(base) + std::string(textureExtension(texture));
+}
 
 std::string numberedFrame(std::string_view prefix, int number) {
     return std::string(prefix) + std::to_string(number) + ".png";
@@ -1006,33 +1163,71 @@ std::vector<std::string> frameNames(const SheetSpec& sheet) {
 
 std::string_view valueTypeName(ValueType type) {
     switch (type) {
-        case ValueType::String: return "string";
-        case ValueType::Integer: return "integer";
-        case ValueType::Number: return "number";
-        case ValueType::AssetPath: return "asset path";
-        case ValueType::Boolean: return "boolean";
-        case ValueType::FrameName: return "frame name";
-        case ValueType::Array: return "array";
-        case ValueType::Dictionary: return "dictionary";
+        case ValueType::String:
+            return "string";
+        case ValueType::Integer:
+            return "integer";
+        case ValueType::Number:
+            return "number";
+        case ValueType::AssetPath:
+            return "asset path";
+        case ValueType::Boolean:
+            return "boolean";
+        case ValueType::FrameName:
+            return "frame name";
+        case ValueType::Array:
+            return "array";
+        case ValueType::Dictionary:
+            return "dictionary";
     }
     return "value";
 }
 
-std::span<const KeySpec> particleKeys() { return kParticleKeys; }
-std::string_view particleTexture() { return "PublicImage/particle.png"; }
-std::span<const ScreenSpec> screens() { return kScreens; }
-std::span<const SheetSpec> sheets() { return kSheets; }
-std::span<const ImageSpec> images() { return kImages; }
-std::span<const DataFileSpec> dataFiles() { return kDataFiles; }
-std::span<const ParticleSpec> particles() { return kParticles; }
-std::span<const SoundSpec> sounds() { return kSounds; }
-std::span<const std::string_view> unitWords() { return kUnitWords; }
+std::span<const KeySpec> particleKeys() {
+    return kParticleKeys;
+}
+std::string_view particleTexture() {
+    return "PublicImage/particle.png";
+}
+std::span<const ScreenSpec> screens() {
+    return kScreens;
+}
+std::span<const SheetSpec> sheets() {
+    return kSheets;
+}
+std::span<const ImageSpec> images() {
+    return kImages;
+}
+std::span<const DataFileSpec> dataFiles() {
+    return kDataFiles;
+}
+std::span<const ParticleSpec> particles() {
+    return kParticles;
+}
+std::span<const SoundSpec> sounds() {
+    return kSounds;
+}
+std::span<const std::string_view> unitWords() {
+    return kUnitWords;
+}
 
-const ScreenSpec* findScreen(std::string_view name) { return findBy(screens(), name, &ScreenSpec::name); }
-const SheetSpec* findSheet(std::string_view base) { return findBy(sheets(), base, &SheetSpec::base); }
-const ImageSpec* findImage(std::string_view path) { return findBy(images(), path, &ImageSpec::path); }
-const DataFileSpec* findDataFile(std::string_view path) { return findBy(dataFiles(), path, &DataFileSpec::path); }
-const ParticleSpec* findParticle(std::string_view path) { return findBy(particles(), path, &ParticleSpec::path); }
-const SoundSpec* findSound(std::string_view path) { return findBy(sounds(), path, &SoundSpec::path); }
+const ScreenSpec* findScreen(std::string_view name) {
+    return findBy(screens(), name, &ScreenSpec::name);
+}
+const SheetSpec* findSheet(std::string_view base) {
+    return findBy(sheets(), base, &SheetSpec::base);
+}
+const ImageSpec* findImage(std::string_view path) {
+    return findBy(images(), path, &ImageSpec::path);
+}
+const DataFileSpec* findDataFile(std::string_view path) {
+    return findBy(dataFiles(), path, &DataFileSpec::path);
+}
+const ParticleSpec* findParticle(std::string_view path) {
+    return findBy(particles(), path, &ParticleSpec::path);
+}
+const SoundSpec* findSound(std::string_view path) {
+    return findBy(sounds(), path, &SoundSpec::path);
+}
 
 }  // namespace winter::assets

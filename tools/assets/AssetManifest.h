@@ -109,10 +109,10 @@ struct TableSpec {
     std::span<const KeySpec> entryKeys;
     std::size_t minCount = 0;
     std::size_t maxCount = SIZE_MAX;
-    std::string_view tagKey = {};          // the entries' tag key, when tags matter
+    std::string_view tagKey = {};            // the entries' tag key, when tags matter
     std::span<const int> requiredTags = {};  // each present exactly once among the read entries
-    int firstTag = -1;                     // >= 0: entry k must carry firstTag + k
-    std::size_t readCount = SIZE_MAX;      // entries the screen reads; required tags must lie there
+    int firstTag = -1;                       // >= 0: entry k must carry firstTag + k
+    std::size_t readCount = SIZE_MAX;        // entries the screen reads; required tags must lie there
 };
 
 // Invariants beyond keys, types, counts and tags.

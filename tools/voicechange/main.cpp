@@ -3,11 +3,11 @@
 //
 //   winter-voice dog|rabbit <input.wav> <output.wav>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
 #include "engine/core/Log.h"
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     files.setAssetRoot(input.parent_path().string());
     files.setWritablePath(work.string());
     engine::LogCapture log;  // the changer's own lines stay on stderr; the capture tells success
-    SKRecordManagerAndroid::shareRecordManager(character == "dog")->mackChangeSound(input.filename().string());
+    SKRecordManagerAndroid::shareRecordManager(character == "dog")
+        ->mackChangeSound(input.filename().string());
 
     const bool changed = log.contains("Process Done!");
     if (changed) {

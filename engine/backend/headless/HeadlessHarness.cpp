@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/backend/headless/SceneQuery.h"
+#include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -12,11 +13,10 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
-#include "engine/core/Log.h"
 #include "engine/services/HttpClient.h"
-#include "engine/services/TextureCache.h"
 #include "engine/services/JniHelper.h"
 #include "engine/services/PropertyList.h"
+#include "engine/services/TextureCache.h"
 #include "engine/services/UserDefault.h"
 
 namespace engine {

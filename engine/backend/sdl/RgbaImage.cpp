@@ -25,7 +25,8 @@ SDL_RWops* appendingStream(std::string& buffer) {
     };
     stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
     stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
         return count;
     };
     stream->close = [](SDL_RWops* self) -> int {
@@ -51,8 +52,8 @@ std::optional<std::string> RgbaImage::encodePng() const {
         return std::nullopt;
     }
     // SDL only reads through the surface while encoding; the cast does not lead to a write.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(m_pixels.data()), m_width,
-                                                              m_height, 32, pitch(), SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(m_pixels.data()), m_width, m_height, 32, pitch(), SDL_PIXELFORMAT_RGBA32);
     std::string bytes;
     SDL_RWops* stream = surface ? appendingStream(bytes) : nullptr;
     const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;

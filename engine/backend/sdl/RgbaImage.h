@@ -17,7 +17,7 @@ struct Rgba {
 
 // Pixels read back from a frame or a drawing target: rows from the top, 4 bytes (R, G, B, A) each.
 class RgbaImage final {
-public:
+  public:
     RgbaImage() = default;
     RgbaImage(int width, int height) : m_width(width), m_height(height), m_pixels(bytesFor(width, height)) {}
 
@@ -37,9 +37,11 @@ public:
     // logged and return false.
     [[nodiscard]] bool savePng(const std::string& fullPath) const;
 
-private:
+  private:
     static std::size_t bytesFor(int width, int height) {
-        return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 : 0;
+        return width > 0 && height > 0
+                   ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
+                   : 0;
     }
 
     int m_width = 0;

@@ -95,7 +95,9 @@ void SdlApp::stepFrame(float dt) {
     Director::getInstance().mainLoop(dt);
 }
 
-void SdlApp::stepFrame() { stepFrame(static_cast<float>(Director::getInstance().getAnimationInterval())); }
+void SdlApp::stepFrame() {
+    stepFrame(static_cast<float>(Director::getInstance().getAnimationInterval()));
+}
 
 void SdlApp::run(ApplicationDelegate* delegate) {
     using Clock = std::chrono::steady_clock;
@@ -122,8 +124,12 @@ void SdlApp::run(ApplicationDelegate* delegate) {
     m_delegate = nullptr;
 }
 
-bool SdlApp::saveScreenshot(const std::string& fullPath) const { return lastFrame().savePng(fullPath); }
+bool SdlApp::saveScreenshot(const std::string& fullPath) const {
+    return lastFrame().savePng(fullPath);
+}
 
-void SdlApp::resizeWindow(int width, int height) { m_display->resize(width, height); }
+void SdlApp::resizeWindow(int width, int height) {
+    m_display->resize(width, height);
+}
 
 }  // namespace engine

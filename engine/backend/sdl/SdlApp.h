@@ -27,7 +27,7 @@ class SdlTextRenderer;
 //   app.stepFrame();                                       // one frame, then read it back
 //   app.lastFrame().at(x, y); app.saveScreenshot(path);
 class SdlApp final {
-public:
+  public:
     struct Options {
         std::string title = "Winter";
         int width = 1280;
@@ -72,12 +72,12 @@ public:
     // Null when the app was made without audio or another backend replaced it.
     [[nodiscard]] SdlAudioBackend* audio() const;
 
-private:
+  private:
     SdlRuntime m_runtime;
     std::unique_ptr<SdlDisplay> m_display;
     std::shared_ptr<SdlRenderer> m_renderer;  // render textures hold weak handles
     SdlInputPump m_input;
-    SdlAudioBackend* m_audio = nullptr;        // owned by the AudioEngine once installed
+    SdlAudioBackend* m_audio = nullptr;         // owned by the AudioEngine once installed
     SdlTextRenderer* m_textRenderer = nullptr;  // owned by TextRenderer once installed
     ApplicationDelegate* m_delegate = nullptr;  // during run() only
     bool m_quit = false;

@@ -24,7 +24,7 @@ constexpr int kInitialMixChannels = 16;
 // Who plays on which mixer channel, and the channels that ended, shared with SDL_mixer's audio
 // thread. SDL_mixer's channel callback carries no user data, hence one queue for the process.
 class ChannelLedger {
-public:
+  public:
     void resize(int channels) {
         const std::lock_guard lock(m_mutex);
         m_owners.resize(static_cast<std::size_t>(channels), 0);
@@ -48,7 +48,8 @@ public:
     }
     [[nodiscard]] bool isOwner(int channel, unsigned id) const {
         const std::lock_guard lock(m_mutex);
-        return static_cast<std::size_t>(channel) < m_owners.size() && m_owners[static_cast<std::size_t>(channel)] == id;
+        return static_cast<std::size_t>(channel) < m_owners.size() &&
+               m_owners[static_cast<std::size_t>(channel)] == id;
     }
     // Audio thread (or the engine thread inside a halt call).
     void channelEnded(int channel) {
@@ -70,7 +71,7 @@ public:
         m_ended.clear();
     }
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::vector<unsigned> m_owners;  // effect id per channel; 0 for a free channel
     std::vector<unsigned> m_ended;
@@ -83,7 +84,9 @@ ChannelLedger& ledger() {
 
 bool g_backendAlive = false;  // SDL_mixer is process-wide: one backend at a time
 
-int mixVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+int mixVolume(float volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
 
 bool openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -167,13 +170,16 @@ SdlAudioBackend::LoadedMusic* SdlAudioBackend::music(const std::string& file) {
     SDL_RWops* stream = SDL_RWFromConstMem(loaded->bytes.data(), static_cast<int>(loaded->bytes.size()));
     loaded->music.reset(stream ? Mix_LoadMUS_RW(stream, 1) : nullptr);
     if (!loaded->music) {
-        Log::once("SDL:music:" + file, formatString("SDL: cannot decode music \"%s\": %s", file.c_str(), Mix_GetError()));
+        Log::once("SDL:music:" + file,
+                  formatString("SDL: cannot decode music \"%s\": %s", file.c_str(), Mix_GetError()));
         return nullptr;
     }
     return m_music.emplace(file, std::move(loaded)).first->second.get();
 }
 
-void SdlAudioBackend::preloadBackgroundMusic(const std::string& file) { static_cast<void>(music(file)); }
+void SdlAudioBackend::preloadBackgroundMusic(const std::string& file) {
+    static_cast<void>(music(file));
+}
 
 void SdlAudioBackend::playBackgroundMusic(const std::string& file, bool loop) {
     LoadedMusic* loaded = music(file);
@@ -236,13 +242,16 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& file) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     ChunkHandle loaded(stream ? Mix_LoadWAV_RW(stream, 1) : nullptr, Mix_FreeChunk);
     if (!loaded) {
-        Log::once("SDL:effect:" + file, formatString("SDL: cannot decode effect \"%s\": %s", file.c_str(), Mix_GetError()));
+        Log::once("SDL:effect:" + file,
+                  formatString("SDL: cannot decode effect \"%s\": %s", file.c_str(), Mix_GetError()));
         return nullptr;
     }
     return m_chunks.emplace(file, std::move(loaded)).first->second.get();
 }
 
-void SdlAudioBackend::preloadEffect(const std::string& file) { static_cast<void>(chunk(file)); }
+void SdlAudioBackend::preloadEffect(const std::string& file) {
+    static_cast<void>(chunk(file));
+}
 
 int SdlAudioBackend::reserveChannel(unsigned id) {
     if (const std::optional<int> channel = ledger().claimFree(id)) {

@@ -20,7 +20,7 @@ namespace engine {
 // until the engine thread collects them in a Director frame hook. SDL_mixer is process-wide, so
 // only one backend may exist at a time.
 class SdlAudioBackend final : public AudioBackend {
-public:
+  public:
     SdlAudioBackend();
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
@@ -55,7 +55,7 @@ public:
     // Delivers the ends reported so far; the frame hook calls this once per frame.
     void deliverFinishedEffects();
 
-private:
+  private:
     struct LoadedMusic;
     struct PlayingEffect {
         int channel = -1;

@@ -23,7 +23,8 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool offscreen) {
 }  // namespace
 
 SdlDisplay::SdlDisplay(const Options& options) : m_offscreen(options.offscreen) {
-    const Uint32 flags = options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const Uint32 flags =
+        options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 options.width, options.height, flags);
     if (!m_window) {
@@ -50,6 +51,8 @@ Size SdlDisplay::windowSize() const {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
-void SdlDisplay::resize(int width, int height) { SDL_SetWindowSize(m_window, width, height); }
+void SdlDisplay::resize(int width, int height) {
+    SDL_SetWindowSize(m_window, width, height);
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 // handle to it: SDL frees a renderer's textures together with the renderer, so a texture that
 // outlives the display must not free its own again.
 class SdlDisplay final {
-public:
+  public:
     struct Options {
         std::string title = "Winter";
         int width = 1280;
@@ -39,7 +39,7 @@ public:
     [[nodiscard]] Size windowSize() const;
     void resize(int width, int height);
 
-private:
+  private:
     SDL_Window* m_window = nullptr;
     std::shared_ptr<SDL_Renderer> m_renderer;  // the only strong owner; see the class comment
     bool m_offscreen;

@@ -17,9 +17,9 @@ void SdlInputPump::handle(const SDL_Event& event) {
             handleFinger(event.tfinger, event.type);
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat == 0 &&
-                (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE ||
-                 event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+            if (event.key.repeat == 0 && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                          event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE ||
+                                          event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
                 m_director.getKeypadDispatcher().dispatchBack();
             }
             break;
@@ -41,15 +41,17 @@ void SdlInputPump::handleMouse(const SDL_Event& event) {
     TouchDispatcher& touches = m_director.getTouchDispatcher();
     if (event.type == SDL_MOUSEMOTION) {
         if (m_mouseDown) {
-            touches.touchMoved(kMouseTouchId, m_director.convertToDesign(
-                                                  {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+            touches.touchMoved(kMouseTouchId,
+                               m_director.convertToDesign(
+                                   {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
         }
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    const Vec2 at = m_director.convertToDesign({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+    const Vec2 at =
+        m_director.convertToDesign({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
     if (event.type == SDL_MOUSEBUTTONDOWN && !m_mouseDown) {
         m_mouseDown = true;
         touches.touchBegan(kMouseTouchId, at);

@@ -13,7 +13,7 @@ class Director;
 // 1, 2, ... (the lowest free number), Escape, Backspace and the Android Back key as Back, and window
 // size changes as the Director's frame size. Positions go through Director::convertToDesign.
 class SdlInputPump final {
-public:
+  public:
     explicit SdlInputPump(Director& director) : m_director(director) {}
 
     // Handles one event; events that are not input are ignored.
@@ -24,7 +24,7 @@ public:
 
     static constexpr int kMouseTouchId = 0;
 
-private:
+  private:
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_TouchFingerEvent& finger, Uint32 type);
     void handleWindow(const SDL_WindowEvent& window);

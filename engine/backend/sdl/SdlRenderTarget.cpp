@@ -10,7 +10,9 @@ SdlRenderTarget::SdlRenderTarget(std::weak_ptr<SdlRenderer> renderer, RefPtr<Tex
       m_picture(std::move(picture)),
       m_pixels(m_picture->getPixelsWide(), m_picture->getPixelsHigh()) {}
 
-std::optional<std::string> SdlRenderTarget::encodePng() { return m_pixels.encodePng(); }
+std::optional<std::string> SdlRenderTarget::encodePng() {
+    return m_pixels.encodePng();
+}
 
 void SdlRenderTarget::Pass::beginFrame() {
     if (m_drawing) {

@@ -15,7 +15,7 @@ class SdlRenderer;
 // A render texture's picture: an SDL drawing-target texture. Each pass is read back when it
 // ends, so saving needs no drawing surface. Passes after the renderer went draw nothing.
 class SdlRenderTarget final : public RenderTarget {
-public:
+  public:
     SdlRenderTarget(std::weak_ptr<SdlRenderer> renderer, RefPtr<Texture> picture);
 
     [[nodiscard]] Renderer& renderer() override { return m_pass; }
@@ -23,10 +23,10 @@ public:
     [[nodiscard]] std::optional<std::string> encodePng() override;
     [[nodiscard]] const RgbaImage& pixels() const { return m_pixels; }
 
-private:
+  private:
     // Forwards one pass's drawing to the SDL renderer, aimed at the picture.
     class Pass final : public Renderer {
-    public:
+      public:
         explicit Pass(SdlRenderTarget& owner) : m_owner(owner) {}
         void beginFrame() override;
         void drawQuad(const TexturedQuad& quad) override;
@@ -34,7 +34,7 @@ private:
         void popClip() override;
         void endFrame() override;
 
-    private:
+      private:
         SdlRenderTarget& m_owner;
         std::shared_ptr<SdlRenderer> m_drawing;  // held for the pass only
     };
@@ -47,13 +47,13 @@ private:
 
 // Makes render targets on the SDL renderer.
 class SdlRenderTargetFactory final : public RenderTargetFactory {
-public:
+  public:
     SdlRenderTargetFactory(std::weak_ptr<SdlRenderer> renderer, SdlTextureFactory textures)
         : m_renderer(std::move(renderer)), m_textures(std::move(textures)) {}
 
     [[nodiscard]] std::unique_ptr<RenderTarget> create(int pixelsWide, int pixelsHigh) override;
 
-private:
+  private:
     std::weak_ptr<SdlRenderer> m_renderer;
     SdlTextureFactory m_textures;
 };

@@ -5,7 +5,7 @@ namespace engine {
 // SDL's process-wide start-up and shut-down: the video and event subsystems, SDL_image and
 // SDL_ttf. Audio is started by the audio backend itself. One instance at a time.
 class SdlRuntime final {
-public:
+  public:
     enum class Video {
         Window,     // the platform's video driver (X11, Wayland)
         Offscreen,  // SDL's offscreen driver: no display needed, pixels read back
@@ -19,7 +19,7 @@ public:
 
     [[nodiscard]] bool hasFonts() const { return m_ttf; }
 
-private:
+  private:
     bool m_ttf = false;  // SDL_ttf started; without it labels keep their estimated size
 };
 

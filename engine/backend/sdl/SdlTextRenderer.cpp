@@ -65,10 +65,12 @@ Size SdlTextRenderer::measure(const std::string& text, const std::string& fontNa
     for (const std::string& line : lines) {
         widest = std::max(widest, lineWidth(face, line));
     }
-    return {static_cast<float>(widest), static_cast<float>(static_cast<int>(lines.size()) * TTF_FontLineSkip(face))};
+    return {static_cast<float>(widest),
+            static_cast<float>(static_cast<int>(lines.size()) * TTF_FontLineSkip(face))};
 }
 
-RefPtr<Texture> SdlTextRenderer::render(const std::string& text, const std::string& fontName, float fontSize) {
+RefPtr<Texture> SdlTextRenderer::render(const std::string& text, const std::string& fontName,
+                                        float fontSize) {
     TTF_Font* face = font(fontName, fontSize);
     const Size size = measure(text, fontName, fontSize);
     const int width = static_cast<int>(size.width);
@@ -84,7 +86,8 @@ RefPtr<Texture> SdlTextRenderer::render(const std::string& text, const std::stri
     const int lineSkip = TTF_FontLineSkip(face);
     int top = 0;
     for (const std::string& line : splitLines(text)) {
-        if (SDL_Surface* glyphs = line.empty() ? nullptr : TTF_RenderUTF8_Blended(face, line.c_str(), {255, 255, 255, 255})) {
+        if (SDL_Surface* glyphs =
+                line.empty() ? nullptr : TTF_RenderUTF8_Blended(face, line.c_str(), {255, 255, 255, 255})) {
             // Copied, not blended: blending onto the transparent canvas would darken the edges.
             SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
             SDL_Rect at{(width - glyphs->w) / 2, top, glyphs->w, glyphs->h};

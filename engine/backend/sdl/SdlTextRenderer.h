@@ -17,16 +17,18 @@ namespace engine {
 // are one line-skip apart and centred on the widest. Fonts stay open until the renderer goes.
 // When a font file cannot be opened, text is measured by estimate and not drawn (logged once).
 class SdlTextRenderer final : public TextRenderer {
-public:
+  public:
     SdlTextRenderer(SdlTextureFactory factory, SdlFontCatalog catalog);
     ~SdlTextRenderer() override;
     SdlTextRenderer(const SdlTextRenderer&) = delete;
     SdlTextRenderer& operator=(const SdlTextRenderer&) = delete;
 
-    [[nodiscard]] Size measure(const std::string& text, const std::string& fontName, float fontSize) const override;
-    [[nodiscard]] RefPtr<Texture> render(const std::string& text, const std::string& fontName, float fontSize) override;
+    [[nodiscard]] Size measure(const std::string& text, const std::string& fontName,
+                               float fontSize) const override;
+    [[nodiscard]] RefPtr<Texture> render(const std::string& text, const std::string& fontName,
+                                         float fontSize) override;
 
-private:
+  private:
     using FontHandle = std::unique_ptr<TTF_Font, void (*)(TTF_Font*)>;
 
     // Null when the font's file cannot be opened.

@@ -54,8 +54,8 @@ RefPtr<Texture> SdlTextureFactory::target(const std::string& name, int pixelsWid
     if (!renderer || pixelsWide <= 0 || pixelsHigh <= 0) {
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                             pixelsWide, pixelsHigh);
+    SDL_Texture* texture = SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, pixelsWide, pixelsHigh);
     if (!texture) {
         log("SDL: cannot create a %dx%d drawing target: %s", pixelsWide, pixelsHigh, SDL_GetError());
         return nullptr;

@@ -15,7 +15,7 @@ namespace engine {
 // An SDL texture uploaded to one renderer. Freed with the texture, unless the renderer went
 // first (it then took its textures with it).
 class SdlTexturePayload final : public TexturePayload {
-public:
+  public:
     SdlTexturePayload(std::weak_ptr<SDL_Renderer> owner, SDL_Texture* texture);
     ~SdlTexturePayload() override;
     SdlTexturePayload(const SdlTexturePayload&) = delete;
@@ -24,7 +24,7 @@ public:
     // The SDL texture when it was made for `renderer` and that renderer is still alive.
     [[nodiscard]] SDL_Texture* textureFor(const SDL_Renderer* renderer) const;
 
-private:
+  private:
     std::weak_ptr<SDL_Renderer> m_owner;
     const SDL_Renderer* m_ownerAddress;  // compared only while m_owner is alive
     SDL_Texture* m_texture;
@@ -32,7 +32,7 @@ private:
 
 // Makes engine textures on one renderer: from decoded pixels, or as drawing targets.
 class SdlTextureFactory final {
-public:
+  public:
     explicit SdlTextureFactory(std::weak_ptr<SDL_Renderer> renderer) : m_renderer(std::move(renderer)) {}
 
     // Uploads `surface` (any format; alpha kept). Null when the renderer is gone or SDL fails.
@@ -43,7 +43,7 @@ public:
     // The texture's SDL texture on this factory's renderer, or null.
     [[nodiscard]] SDL_Texture* sdlTexture(const Texture& texture) const;
 
-private:
+  private:
     [[nodiscard]] RefPtr<Texture> wrap(const std::string& fullPath, SDL_Texture* texture,
                                        const std::shared_ptr<SDL_Renderer>& renderer) const;
 

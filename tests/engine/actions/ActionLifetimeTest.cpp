@@ -11,7 +11,7 @@ namespace {
 
 // A node that reports its destruction.
 class Probe final : public Node {
-public:
+  public:
     static Probe* create(bool* destroyed) {
         Probe* probe = createAutoreleased<Probe>();
         probe->m_destroyed = destroyed;
@@ -23,15 +23,15 @@ public:
         }
     }
 
-private:
+  private:
     bool* m_destroyed = nullptr;
 };
 
 TEST_F(ActionTest, ACallbackRunsOnceEvenWhenItsSequenceIsStoppedLater) {
     int first = 0;
     int second = 0;
-    node()->runAction(Sequence::create({CallFunc::create([&] { ++first; }), DelayTime::create(1.0f),
-                                        CallFunc::create([&] { ++second; })}));
+    node()->runAction(Sequence::create(
+        {CallFunc::create([&] { ++first; }), DelayTime::create(1.0f), CallFunc::create([&] { ++second; })}));
     runFrames(10);
     node()->stopAllActions();
     runFrames(100);
@@ -45,12 +45,12 @@ TEST_F(ActionTest, NodeCallbacksReceiveTheNodeAndTheData) {
     void* seenData = nullptr;
     int calls = 0;
     node()->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncND::create(
-                                                                    [&](Node* n, void* d) {
-                                                                        seenNode = n;
-                                                                        seenData = d;
-                                                                        ++calls;
-                                                                    },
-                                                                    &data)}));
+                                                                     [&](Node* n, void* d) {
+                                                                         seenNode = n;
+                                                                         seenData = d;
+                                                                         ++calls;
+                                                                     },
+                                                                     &data)}));
     runFrames(30);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seenNode, node());
@@ -89,9 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RemovalCase{"CallbackRemovesItsNode",
                     [](int* later) -> FiniteTimeAction* {
-                        return Sequence::create({DelayTime::create(0.5f),
-                                                 CallFuncN::create([](Node* n) { n->removeFromParent(true); }),
-                                                 CallFunc::create([later] { ++*later; }), MoveBy::create(1, {1, 1})});
+                        return Sequence::create(
+                            {DelayTime::create(0.5f),
+                             CallFuncN::create([](Node* n) { n->removeFromParent(true); }),
+                             CallFunc::create([later] { ++*later; }), MoveBy::create(1, {1, 1})});
                     }},
         RemovalCase{"InsideASpawnInsideARepeat",
                     [](int* later) -> FiniteTimeAction* {
@@ -115,10 +116,11 @@ TEST_F(ActionTest, RemovingItsNodeInsideRepeatForeverStopsTheLoop) {
     int rounds = 0;
     Probe* probe = Probe::create(&destroyed);
     scene()->addChild(probe);
-    probe->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFuncN::create([&](Node* n) {
-                                                                 ++rounds;
-                                                                 n->removeFromParent();
-                                                             })})));
+    probe->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFuncN::create([&](Node* n) {
+                                                    ++rounds;
+                                                    n->removeFromParent();
+                                                })})));
     runFrames(60);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(rounds, 1);
@@ -128,7 +130,8 @@ TEST_F(ActionTest, ACallbackThatReplacesTheNodesActionsStartsTheNewOnesNextFrame
     std::vector<std::uint64_t> frames;
     node()->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncN::create([&](Node* n) {
                                             n->stopAllActions();
-                                            n->runAction(CallFunc::create([&] { frames.push_back(frame()); }));
+                                            n->runAction(
+                                                CallFunc::create([&] { frames.push_back(frame()); }));
                                         }),
                                         CallFunc::create([&] { frames.push_back(0); })}));
     runFrames(20);
@@ -138,8 +141,9 @@ TEST_F(ActionTest, ACallbackThatReplacesTheNodesActionsStartsTheNewOnesNextFrame
 TEST_F(ActionTest, AnUnattachedNodeWithActionsIsFreedWithThem) {
     bool destroyed = false;
     bool called = false;
-    Probe::create(&destroyed)->runAction(
-        Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { called = true; })}));
+    Probe::create(&destroyed)->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                                               called = true;
+                                                           })}));
     runFrames(30);
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(called);

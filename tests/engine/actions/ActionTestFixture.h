@@ -13,7 +13,7 @@ namespace engine::testing {
 // A running scene with one node on it; time advances in frames of 1/60 s. The scene enters at
 // the start of the first frame, so actions run before that take their first step in frame 1.
 class ActionTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60;
 
     void SetUp() override {
@@ -34,7 +34,7 @@ protected:
     Scene* scene() const { return m_scene; }
     Node* node() const { return m_node; }
 
-private:
+  private:
     Scene* m_scene = nullptr;
     Node* m_node = nullptr;
 };

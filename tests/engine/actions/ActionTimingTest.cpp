@@ -36,8 +36,8 @@ TEST_P(DelayThenCall, StartedDuringAFrameCountsFromTheNextFrame) {
     // Started from a callback in frame 8: its first step belongs to frame 9, with a full frame of time.
     node()->runAction(CallFunc::create([&] {
         startedAt = frame();
-        node()->runAction(
-            Sequence::create({DelayTime::create(GetParam().delay), CallFunc::create([&] { firedAt = frame(); })}));
+        node()->runAction(Sequence::create(
+            {DelayTime::create(GetParam().delay), CallFunc::create([&] { firedAt = frame(); })}));
     }));
     runFrames(200);
     ASSERT_EQ(startedAt, 8u);
@@ -103,7 +103,8 @@ TEST_F(ActionTest, ActionsOfANodeOffTheStageWaitUntilItEnters) {
     Node* offStage = Node::create();
     offStage->retain();
     std::uint64_t firedAt = 0;
-    offStage->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { firedAt = frame(); })}));
+    offStage->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { firedAt = frame(); })}));
     offStage->runAction(MoveBy::create(0.1f, {60, 0}));
     runFrames(60);
     EXPECT_EQ(firedAt, 0u);

@@ -15,7 +15,7 @@ namespace {
 
 // A sprite on the stage and three frames of one sheet, plus the frame the sprite starts with.
 class AnimateTest : public ActionTest {
-protected:
+  protected:
     void SetUp() override {
         ActionTest::SetUp();
         m_sheet = Texture::create("sheet.png", 64, 16);
@@ -57,7 +57,7 @@ protected:
         return expected;
     }
 
-private:
+  private:
     RefPtr<Texture> m_sheet;
     std::vector<RefPtr<SpriteFrame>> m_frames;
     Sprite* m_sprite = nullptr;
@@ -107,8 +107,9 @@ TEST_F(AnimateTest, FollowedByAPauseHoldsTheLastFrameBeforeRestarting) {
 
 TEST_F(AnimateTest, AMissingFrameKeepsItsTimeAndShowsThePreviousOne) {
     std::uint64_t doneAt = 0;
-    sprite()->runAction(Sequence::create({Animate::create(Animation::create({frameNo(1), nullptr, frameNo(3)}, 0.1f)),
-                                          CallFunc::create([&] { doneAt = frame(); })}));
+    sprite()->runAction(
+        Sequence::create({Animate::create(Animation::create({frameNo(1), nullptr, frameNo(3)}, 0.1f)),
+                          CallFunc::create([&] { doneAt = frame(); })}));
     EXPECT_EQ(record(18), slots({1, 1, 3}, 6));
     runFrames(1);
     EXPECT_EQ(doneAt, 18u);
@@ -124,8 +125,8 @@ TEST_F(AnimateTest, FramesFromAnArrayPlayInItsOrder) {
 
 TEST_F(AnimateTest, OnANodeThatIsNoSpriteItDoesNothing) {
     std::uint64_t doneAt = 0;
-    node()->runAction(Sequence::create(
-        {Animate::create(Animation::create(frames123(), 0.1f)), CallFunc::create([&] { doneAt = frame(); })}));
+    node()->runAction(Sequence::create({Animate::create(Animation::create(frames123(), 0.1f)),
+                                        CallFunc::create([&] { doneAt = frame(); })}));
     runFrames(20);
     EXPECT_EQ(doneAt, 18u);
 }

@@ -28,8 +28,10 @@ TEST_F(ActionTest, SpawnRunsItsPartsTogetherForTheLongestDuration) {
 TEST_F(ActionTest, RepeatRunsItsActionTheGivenNumberOfTimes) {
     std::vector<std::uint64_t> rounds;
     std::uint64_t doneAt = 0;
-    auto* round = Sequence::create({MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { rounds.push_back(frame()); })});
-    node()->runAction(Sequence::create({Repeat::create(round, 3), CallFunc::create([&] { doneAt = frame(); })}));
+    auto* round = Sequence::create(
+        {MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { rounds.push_back(frame()); })});
+    node()->runAction(
+        Sequence::create({Repeat::create(round, 3), CallFunc::create([&] { doneAt = frame(); })}));
     runFrames(60);
     EXPECT_EQ(rounds, (std::vector<std::uint64_t>{6, 12, 18}));
     EXPECT_EQ(doneAt, 18u);
@@ -75,27 +77,45 @@ TEST_P(ReverseUndoes, TheForwardAction) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, ReverseUndoes,
     ::testing::Values(
-        ReverseCase{"MoveBy", [] { return MoveBy::create(0.3f, {37.3f, -12.9f}); }},
+        ReverseCase{"MoveBy",
+                    [] {
+                        return MoveBy::create(0.3f, {37.3f, -12.9f});
+                    }},
         ReverseCase{"ScaleBy", [] { return ScaleBy::create(0.2f, 2.0f, -0.5f); }},
         ReverseCase{"RotateBy", [] { return RotateBy::create(0.2f, -135); }},
-        ReverseCase{"JumpBy", [] { return JumpBy::create(0.5f, {80, 20}, 40, 3); }},
-        ReverseCase{"BezierBy", [] { return BezierBy::create(0.5f, {{10, 90}, {80, 120}, {100, -30}}); }},
+        ReverseCase{"JumpBy",
+                    [] {
+                        return JumpBy::create(0.5f, {80, 20}, 40, 3);
+                    }},
+        ReverseCase{"BezierBy",
+                    [] {
+                        return BezierBy::create(0.5f, {{10, 90}, {80, 120}, {100, -30}});
+                    }},
         ReverseCase{"Sequence",
                     [] {
                         return Sequence::create({MoveBy::create(0.2f, {30, -10}), RotateBy::create(0.1f, 45),
                                                  ScaleBy::create(0.1f, 2), DelayTime::create(0.1f)});
                     }},
         ReverseCase{"SpawnOfUnequalParts",
-                    [] { return Spawn::create({MoveBy::create(0.2f, {30, 0}), RotateBy::create(0.6f, 90)}); }},
-        ReverseCase{"Repeat", [] { return Repeat::create(MoveBy::create(0.1f, {5, 5}), 4); }},
-        ReverseCase{"EaseBackOut", [] { return EaseBackOut::create(MoveBy::create(0.4f, {50, 0})); }},
+                    [] {
+                        return Spawn::create({MoveBy::create(0.2f, {30, 0}), RotateBy::create(0.6f, 90)});
+                    }},
+        ReverseCase{"Repeat",
+                    [] {
+                        return Repeat::create(MoveBy::create(0.1f, {5, 5}), 4);
+                    }},
+        ReverseCase{"EaseBackOut",
+                    [] {
+                        return EaseBackOut::create(MoveBy::create(0.4f, {50, 0}));
+                    }},
         ReverseCase{"EaseSineInOut", [] { return EaseSineInOut::create(RotateBy::create(0.4f, 30)); }}),
     [](const auto& c) { return c.param.name; });
 
 TEST_F(ActionTest, AReversedSequenceRunsItsPartsBackwards) {
     std::vector<std::string> log;
-    auto* forward = Sequence::create({CallFunc::create([&] { log.push_back("first"); }), DelayTime::create(0.1f),
-                                      Show::create(), CallFunc::create([&] { log.push_back("last"); })});
+    auto* forward =
+        Sequence::create({CallFunc::create([&] { log.push_back("first"); }), DelayTime::create(0.1f),
+                          Show::create(), CallFunc::create([&] { log.push_back("last"); })});
     node()->setVisible(true);
     node()->runAction(forward->reverse());
     runFrames(1);
@@ -114,7 +134,8 @@ TEST_F(ActionTest, AbsoluteActionsHaveNoReverseAndNeitherDoesASequenceOfThem) {
 
 TEST_F(ActionTest, FadeInAndFadeOutReverseEachOther) {
     node()->setOpacity(0);
-    node()->runAction(Sequence::create({FadeIn::create(0.1f), DelayTime::create(0.1f), FadeIn::create(0.1f)->reverse()}));
+    node()->runAction(
+        Sequence::create({FadeIn::create(0.1f), DelayTime::create(0.1f), FadeIn::create(0.1f)->reverse()}));
     runFrames(6);
     EXPECT_EQ(node()->getOpacity(), 255);
     runFrames(12);

@@ -107,8 +107,9 @@ TEST_F(ActionTest, MoveByFollowsOtherMovesOfTheNode) {
 }
 
 TEST_F(ActionTest, OrbitCameraHalfTurnMirrorsAndTurnBackFacesFrontAgain) {
-    node()->runAction(Sequence::create({OrbitCamera::create(0.5f, 1, 0, 0, -180, 0, 0), DelayTime::create(0.5f),
-                                        OrbitCamera::create(0.5f, 1, 0, 0, 0, 0, 0)}));
+    node()->runAction(
+        Sequence::create({OrbitCamera::create(0.5f, 1, 0, 0, -180, 0, 0), DelayTime::create(0.5f),
+                          OrbitCamera::create(0.5f, 1, 0, 0, 0, 0, 0)}));
     runFrames(15);
     EXPECT_NEAR(node()->getOrbitScaleX(), 0.0f, 1e-5f);  // edge-on half way through
     runFrames(15);
@@ -140,9 +141,9 @@ TEST_P(RotateToShortWay, TurnsTheShortWayAndEndsOnTheAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, RotateToShortWay,
-                         ::testing::Values(RotateCase{350, 10, 360}, RotateCase{10, 350, 0}, RotateCase{0, 270, -45},
-                                           RotateCase{0, -10, -5}, RotateCase{12, -12, 0},
-                                           RotateCase{720, 45, 742.5f}));
+                         ::testing::Values(RotateCase{350, 10, 360}, RotateCase{10, 350, 0},
+                                           RotateCase{0, 270, -45}, RotateCase{0, -10, -5},
+                                           RotateCase{12, -12, 0}, RotateCase{720, 45, 742.5f}));
 
 TEST_F(ActionTest, RotateByTurnsClockwiseByTheFullAngle) {
     node()->runAction(RotateBy::create(1.0f, 720));

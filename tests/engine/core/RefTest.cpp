@@ -9,7 +9,7 @@ namespace {
 
 // Counts destructions so a test can see exactly when the last reference goes.
 class Probe final : public Ref {
-public:
+  public:
     Probe() = default;
     explicit Probe(int* deaths) : m_deaths(deaths) {}
     bool init(int* deaths, bool succeed) {
@@ -22,7 +22,7 @@ public:
         }
     }
 
-private:
+  private:
     int* m_deaths = nullptr;
 };
 

@@ -24,12 +24,13 @@ TEST_P(StringConversionTest, ConvertsLikeTheCLibrary) {
     EXPECT_EQ(value->boolValue(), c.asBool);
 }
 
-INSTANTIATE_TEST_SUITE_P(Leaves, StringConversionTest,
-                         ::testing::Values(Conversion{"42", 42, 42.0f, true}, Conversion{" -7", -7, -7.0f, true},
-                                           Conversion{"3.75", 3, 3.75f, true}, Conversion{"0", 0, 0.0f, false},
-                                           Conversion{"", 0, 0.0f, false}, Conversion{"true", 0, 0.0f, true},
-                                           Conversion{"YES", 0, 0.0f, true}, Conversion{"false", 0, 0.0f, false},
-                                           Conversion{"12abc", 12, 12.0f, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Leaves, StringConversionTest,
+    ::testing::Values(Conversion{"42", 42, 42.0f, true}, Conversion{" -7", -7, -7.0f, true},
+                      Conversion{"3.75", 3, 3.75f, true}, Conversion{"0", 0, 0.0f, false},
+                      Conversion{"", 0, 0.0f, false}, Conversion{"true", 0, 0.0f, true},
+                      Conversion{"YES", 0, 0.0f, true}, Conversion{"false", 0, 0.0f, false},
+                      Conversion{"12abc", 12, 12.0f, true}));
 
 TEST(ValuesTest, DictionaryAndArrayRetainWhatTheyHold) {
     AutoreleasePool pool;

@@ -14,7 +14,7 @@ using Journal = std::vector<std::string>;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class DirectorTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { director().reset(); }
     static Director& director() { return Director::getInstance(); }
 

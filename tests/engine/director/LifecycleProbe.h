@@ -9,7 +9,7 @@ namespace engine::test {
 
 // A layer that writes its lifecycle steps into a shared journal.
 class JournalLayer : public Layer {
-public:
+  public:
     static JournalLayer* create(std::vector<std::string>* journal, std::string name) {
         auto* layer = createAutoreleased<JournalLayer>();
         layer->m_journal = journal;
@@ -29,10 +29,10 @@ public:
         Layer::cleanup();
     }
 
-protected:
+  protected:
     ~JournalLayer() override { note("destroyed"); }
 
-private:
+  private:
     void note(const char* step) {
         if (m_journal) {
             m_journal->push_back(m_name + ":" + step);

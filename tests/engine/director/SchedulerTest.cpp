@@ -9,7 +9,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_scene = Scene::create();
         Director::getInstance().runWithScene(m_scene);
@@ -38,7 +38,8 @@ class SchedulerIntervalTest : public SchedulerTest, public ::testing::WithParamI
 TEST_P(SchedulerIntervalTest, FiresOnWholeFramesWithoutDrift) {
     const IntervalCase& c = GetParam();
     int calls = 0;
-    m_scene->schedule("tick", [&calls](float) { ++calls; }, c.interval);
+    m_scene->schedule(
+        "tick", [&calls](float) { ++calls; }, c.interval);
     runFrames(c.frames);
     EXPECT_EQ(calls, c.expectedCalls);
 }
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Intervals, SchedulerIntervalTest,
 
 TEST_F(SchedulerTest, RepeatAndDelayCountCalls) {
     int calls = 0;
-    m_scene->schedule("twice", [&calls](float) { ++calls; }, 0.1f, 1, 1.0f);
+    m_scene->schedule(
+        "twice", [&calls](float) { ++calls; }, 0.1f, 1, 1.0f);
     runFrames(59);
     EXPECT_EQ(calls, 0);
     runFrames(1);
@@ -65,9 +67,11 @@ TEST_F(SchedulerTest, RepeatAndDelayCountCalls) {
 
 TEST_F(SchedulerTest, RescheduleRestartsThePeriod) {
     int calls = 0;
-    m_scene->schedule("tick", [&calls](float) { ++calls; }, 1.0f);
+    m_scene->schedule(
+        "tick", [&calls](float) { ++calls; }, 1.0f);
     runFrames(50);
-    m_scene->schedule("tick", [&calls](float) { ++calls; }, 1.0f);
+    m_scene->schedule(
+        "tick", [&calls](float) { ++calls; }, 1.0f);
     runFrames(50);
     EXPECT_EQ(calls, 0);
     runFrames(10);
@@ -79,7 +83,8 @@ TEST_F(SchedulerTest, CallbackMayUnscheduleAndRescheduleItself) {
     int second = 0;
     m_scene->schedule("self", [&](float) {
         ++first;
-        m_scene->schedule("self", [&second](float) { ++second; }, 0.0f);
+        m_scene->schedule(
+            "self", [&second](float) { ++second; }, 0.0f);
     });
     runFrames(1);
     EXPECT_EQ(first, 1);
@@ -87,14 +92,18 @@ TEST_F(SchedulerTest, CallbackMayUnscheduleAndRescheduleItself) {
     runFrames(3);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 3);
-    m_scene->schedule("stop", [&](float) { m_scene->unschedule("stop"); ++first; });
+    m_scene->schedule("stop", [&](float) {
+        m_scene->unschedule("stop");
+        ++first;
+    });
     runFrames(3);
     EXPECT_EQ(first, 2);
 }
 
 TEST_F(SchedulerTest, OnceFiresAfterItsDelayOnly) {
     int calls = 0;
-    m_scene->scheduleOnce("once", [&calls](float) { ++calls; }, 0.5f);
+    m_scene->scheduleOnce(
+        "once", [&calls](float) { ++calls; }, 0.5f);
     runFrames(120);
     EXPECT_EQ(calls, 1);
 }

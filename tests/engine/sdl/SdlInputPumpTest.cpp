@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const TouchRecord& r) {
 }
 
 class Recorder final : public TouchDelegate, public KeypadDelegate {
-public:
+  public:
     bool onTouchBegan(Touch* touch) override { return record("began", touch); }
     void onTouchMoved(Touch* touch) override { record("moved", touch); }
     void onTouchEnded(Touch* touch) override { record("ended", touch); }
@@ -31,7 +31,7 @@ public:
     std::vector<TouchRecord> touches;
     int backs = 0;
 
-private:
+  private:
     bool record(const char* phase, const Touch* touch) {
         touches.push_back({phase, touch->getID(), touch->getLocation()});
         return true;
@@ -39,7 +39,7 @@ private:
 };
 
 class SdlInputPumpTest : public OffscreenTest {
-protected:
+  protected:
     SdlInputPumpTest() {
         Director::getInstance().getTouchDispatcher().addTargetedDelegate(&recorder, 0, false);
         Director::getInstance().getKeypadDispatcher().addDelegate(&recorder);

@@ -24,7 +24,8 @@ RgbaImage loadPng(const std::string& path) {
     }
     RgbaImage image(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image.data() + y * image.pitch(), static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+        std::memcpy(image.data() + y * image.pitch(),
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     static_cast<std::size_t>(image.pitch()));
     }
     SDL_FreeSurface(rgba);

@@ -38,7 +38,8 @@ constexpr Rgba kYellow{255, 255, 0, 255};
 inline ::testing::AssertionResult colorNear(const Rgba& actual, const Rgba& expected, int tolerance) {
     const auto off = [tolerance](int a, int b) { return std::abs(a - b) > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-        return ::testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
+        return ::testing::AssertionFailure()
+               << actual << " is not within " << tolerance << " of " << expected;
     }
     return ::testing::AssertionSuccess();
 }
@@ -51,7 +52,8 @@ struct FilledRect {
 inline SDL_Surface* makeSurface(int width, int height, std::initializer_list<FilledRect> fills) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     for (const FilledRect& fill : fills) {
-        SDL_FillRect(surface, &fill.rect, SDL_MapRGBA(surface->format, fill.color.r, fill.color.g, fill.color.b, fill.color.a));
+        SDL_FillRect(surface, &fill.rect,
+                     SDL_MapRGBA(surface->format, fill.color.r, fill.color.g, fill.color.b, fill.color.a));
     }
     return surface;
 }
@@ -59,7 +61,7 @@ inline SDL_Surface* makeSurface(int width, int height, std::initializer_list<Fil
 // Offscreen app at half the design size (so every design unit is half a pixel), with its own
 // asset root and writable directory; caches and the Director are emptied afterwards.
 class OffscreenTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 384;
 
@@ -76,7 +78,9 @@ protected:
         app.reset();
     }
 
-    [[nodiscard]] SdlTextureFactory textures() const { return SdlTextureFactory(app->display().rendererHandle()); }
+    [[nodiscard]] SdlTextureFactory textures() const {
+        return SdlTextureFactory(app->display().rendererHandle());
+    }
 
     // Uploads a surface (and frees it) as an engine texture.
     [[nodiscard]] RefPtr<Texture> upload(SDL_Surface* surface) const {

@@ -20,7 +20,8 @@ inline double toneMagnitude(const std::vector<float>& samples, double frequency,
 
 // The strongest frequency between `low` and `high`: a 2 Hz scan, then a 0.05 Hz refinement
 // around the best coarse bin.
-inline double dominantFrequency(const std::vector<float>& samples, double sampleRate, double low, double high) {
+inline double dominantFrequency(const std::vector<float>& samples, double sampleRate, double low,
+                                double high) {
     double best = low;
     double bestMagnitude = -1.0;
     for (double f = low; f <= high; f += 2.0) {
