@@ -1,11 +1,8 @@
 #include "Classes/GameBaseLayer.h"
 
 #include "Classes/BackButton.h"
-#include "Classes/ZWMainScene.h"
-#include "Classes/ZWSnowHomeLayer.h"
-#include "engine/director/Director.h"
+#include "Classes/ScreenRoutes.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/TextureCache.h"
 #include "engine/services/UserDefault.h"
 
 namespace {
@@ -17,21 +14,20 @@ constexpr const char* kClickSound = "PublicAudio/pubclick.mp3";
 constexpr const char* kUnitSceneKey = "UnitScene";
 constexpr int kOpenedFromMainMenu = 1;
 
-}  // namespace
-
-GameBaseLayer::~GameBaseLayer() {
-    // The children still hold their textures until they go; only then are those unused.
-    removeAllChildren();
-    engine::TextureCache::getInstance().removeUnusedTextures();
+ScreenChores withBackKey(ScreenChores chores) {
+    chores.backKey = true;
+    return chores;
 }
 
+}  // namespace
+
+GameBaseLayer::GameBaseLayer(ScreenChores chores) : ScreenLayer(withBackKey(chores)) {}
+
 bool GameBaseLayer::init() {
-    if (!engine::Layer::init()) {
+    if (!ScreenLayer::init()) {
         return false;
     }
     kBackButton.addTo(this, [this](engine::Ref* sender) { backBtnClick(sender); });
-
-    setKeypadEnabled(true);
     return true;
 }
 
@@ -43,16 +39,15 @@ void GameBaseLayer::backBtnClick(engine::Ref* /*sender*/) {
     audio.stopBackgroundMusic();
 
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    engine::Director& director = engine::Director::getInstance();
     if (settings.getIntegerForKey(kUnitSceneKey, 0) == kOpenedFromMainMenu) {
-        director.replaceScene(ZWMainScene::scene());
+        ScreenRoutes::goTo(ScreenId::MainMenu);
         return;
     }
     settings.setIntegerForKey(kUnitSceneKey, kOpenedFromMainMenu);
     settings.flush();
-    director.replaceScene(ZWSnowHomeLayer::scene());
+    ScreenRoutes::goTo(ScreenId::SnowHome);
 }
 
 void GameBaseLayer::keyBackClicked() {
-    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
+    ScreenRoutes::goTo(ScreenId::MainMenu);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Classes/ScreenLayer.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/Layer.h"
 
 // Base of the unit activities opened from the main menu (flash cards, picture quiz, ice house):
 // a back button that returns where the activity was opened from, and the Back key, which always
 // returns to the main menu.
-class GameBaseLayer : public engine::Layer {
+class GameBaseLayer : public ScreenLayer {
   public:
     // Subclasses call this first from their own init.
     bool init() override;
@@ -17,6 +17,7 @@ class GameBaseLayer : public engine::Layer {
     void keyBackClicked() override;
 
   protected:
-    // Drops the textures left unused once the subclass has removed its sheets' frames.
-    ~GameBaseLayer() override;
+    // An activity passes its own chores; the Back key is always on.
+    explicit GameBaseLayer(ScreenChores chores = {});
+    ~GameBaseLayer() override = default;
 };

@@ -74,7 +74,7 @@ engine::SpriteBatchNode* PersonalApi::addBatch(const engine::String* base, engin
 
 void PersonalApi::addPlist(const engine::String* base) {
     if (const std::optional<std::string> list = sheetFile(base, kFrameListSuffix)) {
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(*list);
+        engine::SpriteFrameCache::getInstance().retainSpriteFramesFromFile(*list);
     }
 }
 
@@ -124,7 +124,7 @@ void PersonalApi::removeSheets(const std::vector<std::string>& bases) {
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     for (const std::string& base : bases) {
         if (const std::optional<std::string> list = fitting(base + kFrameListSuffix)) {
-            frames.removeSpriteFramesFromFile(*list);
+            frames.releaseSpriteFramesFromFile(*list);
         }
     }
     engine::TextureCache::getInstance().removeUnusedTextures();

@@ -29,7 +29,8 @@ class PersonalApi final {
     static engine::SpriteBatchNode* addBatchNode(const engine::String* base, engine::Layer* layer);
     // The same for a ".pvr.ccz" texture, the batch node at z-order 100.
     static engine::SpriteBatchNode* addBatch(const engine::String* base, engine::Layer* layer);
-    // Only registers the frames; the frame cache loads the texture the list names.
+    // Only registers the frames; the frame cache loads the texture the list names. Each
+    // registration counts: the frames stay until removeSheets() has withdrawn every one.
     static void addPlist(const engine::String* base);
 
     // Plays frames 1..count (count..1 when `reverse` holds a non-zero value) on `node`, each for
@@ -47,7 +48,8 @@ class PersonalApi final {
     // own); nullopt when the name does not fit.
     [[nodiscard]] static std::optional<std::string> frameName(const std::string& prefix, int number,
                                                               int digits);
-    // Removes the frames each sheet registered, then drops the textures nothing uses any more.
+    // Withdraws one registration of each sheet (its frames go with the last one), then drops the
+    // textures nothing uses any more.
     static void removeSheets(const std::vector<std::string>& bases);
 
     static constexpr std::size_t kMaxNameLength = 63;

@@ -1,13 +1,15 @@
 #include "Classes/WinLayer.h"
 
-#include "Classes/ZWMainScene.h"
+#include "Classes/ScreenRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 
 namespace {
+
+// No page, no touches, no Back key; the applause stops when the screen leaves.
+constexpr ScreenChores kChores{.stopsEffectsOnLeaving = true};
 
 // A picture of the screen; a spin of zero means it stands still.
 struct WinPicture {
@@ -34,6 +36,8 @@ constexpr float kShowSeconds = 3;
 
 }  // namespace
 
+WinLayer::WinLayer() : ScreenLayer(kChores) {}
+
 engine::Scene* WinLayer::scene() {
     engine::Scene* scene = engine::Scene::create();
     auto* layer = new WinLayer();
@@ -47,7 +51,7 @@ engine::Scene* WinLayer::scene() {
 }
 
 bool WinLayer::init() {
-    if (!engine::Layer::init()) {
+    if (!ScreenLayer::init()) {
         return false;
     }
     for (const WinPicture& picture : kPictures) {
@@ -67,15 +71,10 @@ bool WinLayer::init() {
 }
 
 void WinLayer::onEnter() {
-    engine::Layer::onEnter();
+    ScreenLayer::onEnter();
     engine::AudioEngine::getInstance().playEffect(kApplause);
 }
 
-void WinLayer::onExit() {
-    engine::Layer::onExit();
-    engine::AudioEngine::getInstance().stopAllEffects();
-}
-
 void WinLayer::actionTheGoBackMainScene() {
-    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
+    ScreenRoutes::goTo(ScreenId::MainMenu);
 }

@@ -1,23 +1,21 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
+#include "Classes/ScreenLayer.h"
 #include "engine/scene/Scene.h"
 
 // The win screen after the picture quiz: applause and spinning rays, then the main menu 3 s
 // after it was made. It takes no input.
-class WinLayer : public engine::Layer {
+class WinLayer : public ScreenLayer {
   public:
     // A new scene whose only owner of the layer is the scene itself.
     static engine::Scene* scene();
 
     bool init() override;
     void onEnter() override;
-    // Stops the applause.
-    void onExit() override;
 
     void actionTheGoBackMainScene();
 
-    WinLayer() = default;
+    WinLayer();
 
   protected:
     ~WinLayer() override = default;

@@ -1,7 +1,6 @@
 #include "Classes/ZWLoadingLayer.h"
 
-#include "Classes/ZWMainScene.h"
-#include "Classes/ZWSnowHomeLayer.h"
+#include "Classes/ScreenRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -20,18 +19,6 @@ constexpr engine::Color3B kTextColor{255, 204, 0};
 constexpr engine::Vec2 kTextPosition{758, 404};
 
 constexpr float kShowSeconds = 0.5f;
-
-// The scene of an identifier, or nullptr when no screen answers to it.
-engine::Scene* buildScene(SCENE_VALUE value) {
-    switch (value) {
-        case SCENE_MAIN_MENU:
-            return ZWMainScene::scene();
-        case SCENE_SNOW_HOME:
-            return ZWSnowHomeLayer::scene();
-        default:
-            return nullptr;
-    }
-}
 
 }  // namespace
 
@@ -60,12 +47,13 @@ bool ZWLoadingLayer::init(SCENE_VALUE value) {
 }
 
 void ZWLoadingLayer::replace() {
-    nextScene = buildScene(sceneValue);
+    const std::optional<ScreenId> screen = ScreenRoutes::screenFor(sceneValue);
+    nextScene = screen ? ScreenRoutes::sceneFor(*screen) : nullptr;
     if (!nextScene) {
         // The loading screen has no way out of its own: rather than leave the child on it, go to
         // the main menu. This covers the unassigned identifiers and those whose screen is not built.
         engine::log("ZWLoadingLayer: no scene for identifier %d", static_cast<int>(sceneValue));
-        nextScene = ZWMainScene::scene();
+        nextScene = ScreenRoutes::sceneFor(ScreenId::MainMenu);
     }
     engine::Director::getInstance().replaceScene(nextScene);
 }

@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "Classes/JNItools.h"
-#include "Classes/PersonalApi.h"
+#include "Classes/ScreenRoutes.h"
 #include "Classes/UMengAnalytics.h"
 #include "Classes/ZWMoreIconLayer.h"
-#include "Classes/ZWParentControlLayer.h"
-#include "Classes/ZWSnowHomeLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Values.h"
-#include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -25,8 +22,15 @@ namespace {
 
 using engine::Vec2;
 
-constexpr const char* kPageName = "ZWMainScene";
-constexpr int kTouchPriority = -2147483647;  // ahead of every other handler, the menu's included
+constexpr const char* kMusic = "snowHome/audio/s74backgroundmusic.mp3";
+
+// Touches reach the lion and the parents' button ahead of the menu, which still gets them.
+constexpr ScreenChores kChores{.pageName = "ZWMainScene",
+                               .takesTouches = true,
+                               .touch = {.priority = TouchPriority::AheadOfMenus},
+                               .backKey = true,
+                               .music = kMusic,
+                               .stopsEffectsOnLeaving = true};
 
 constexpr const char* kSheets[] = {"MainScene/images/unitMenu", "MainScene/images/unitMenu1"};
 
@@ -86,14 +90,14 @@ struct MenuButton {
     Vec2 position;
     const char* event;  // the counted event sent when it is chosen
     bool pulses;
-    engine::Scene* (*target)();  // the activity it opens; nullptr while that screen is not built yet
+    ScreenId target;  // the activity it opens
 };
 constexpr MenuButton kMenuButtons[] = {
-    {1, "btn1begin.png", "btn1end.png", {288, 100}, "unit_ClickFlashCard", false, nullptr},
-    {2, "btn2begin.png", "btn2end.png", {510, 100}, "unit_ClickFollowRead", false, nullptr},
-    {3, "btn3begin.png", "btn3end.png", {732, 100}, "unit_ClickFlopPoker", false, nullptr},
-    {4, "btn4begin.png", "btn4end.png", {952, 100}, "unit_ClickSportsSwelect", false, nullptr},
-    {5, "touchBegin.png", "touchEnd.png", {640, 384}, "unit_ClickMainBtn", true, &ZWSnowHomeLayer::scene},
+    {1, "btn1begin.png", "btn1end.png", {288, 100}, "unit_ClickFlashCard", false, ScreenId::FlashCard},
+    {2, "btn2begin.png", "btn2end.png", {510, 100}, "unit_ClickFollowRead", false, ScreenId::FollowReadMenu},
+    {3, "btn3begin.png", "btn3end.png", {732, 100}, "unit_ClickFlopPoker", false, ScreenId::IceHouse},
+    {4, "btn4begin.png", "btn4end.png", {952, 100}, "unit_ClickSportsSwelect", false, ScreenId::PictureQuiz},
+    {5, "touchBegin.png", "touchEnd.png", {640, 384}, "unit_ClickMainBtn", true, ScreenId::SnowHome},
 };
 constexpr int kMenuZ = 10;
 
@@ -114,7 +118,6 @@ constexpr const char* kFallingSnow = "PublicImage/pubSnowDown.plist";
 constexpr Vec2 kFallingSnowPosition{700, 780};
 constexpr int kFallingSnowZ = 8;
 
-constexpr const char* kMusic = "snowHome/audio/s74backgroundmusic.mp3";
 constexpr const char* kTitleEffect = "MainScene/audio/unittitle.mp3";
 constexpr const char* kClickEffect = "PublicAudio/pubclick.mp3";
 
@@ -143,21 +146,18 @@ engine::Scene* ZWMainScene::scene() {
     return engine::sceneHolding(create());
 }
 
+ZWMainScene::ZWMainScene() : ScreenLayer(kChores) {}
+
 ZWMainScene* ZWMainScene::create() {
     return engine::createAutoreleased<ZWMainScene>();
 }
 
 bool ZWMainScene::init() {
-    if (!engine::Layer::init()) {
+    if (!ScreenLayer::init()) {
         return false;
     }
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(false);
-    setTouchEnabled(true);
-
     for (const char* sheet : kSheets) {
-        PersonalApi::addBatchNode(engine::String::create(sheet), this);
+        addSheet(sheet);
     }
     snowBallTag = kFirstSnowBallTag;
 
@@ -172,9 +172,6 @@ bool ZWMainScene::init() {
 
     isLion = false;
     initScreenSprite();
-
-    sendUmengMsg(kPageName, UMENG_PAGE_START);
-    setKeypadEnabled(true);
 
     if (ZWMoreIconLayer* board = ZWMoreIconLayer::createTheMoreIcon()) {
         board->setVisible(engine::Clock::getInstance().nowSeconds() > kMoreBoardAfter);
@@ -235,15 +232,8 @@ void ZWMainScene::addFallingSnow() {
     addChild(snow, kFallingSnowZ);
 }
 
-ZWMainScene::~ZWMainScene() {
-    sendUmengMsg(kPageName, UMENG_PAGE_END);
-    // The sprites go first, so that the sheets' textures are no longer in use when they are dropped.
-    removeAllChildren();
-    PersonalApi::removeSheets({std::begin(kSheets), std::end(kSheets)});
-}
-
 void ZWMainScene::onEnter() {
-    engine::Layer::onEnter();
+    ScreenLayer::onEnter();
 
     std::vector<engine::FiniteTimeAction*> opening;
     for (int i = 0; i < kOpeningThrows; ++i) {
@@ -254,16 +244,7 @@ void ZWMainScene::onEnter() {
     opening.push_back(engine::CallFunc::create([this] { setIsLion(); }));
     runAction(engine::Sequence::create(opening));
 
-    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    audio.playBackgroundMusic(kMusic, true);
-    audio.playEffect(kTitleEffect);
-}
-
-void ZWMainScene::onExit() {
-    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    audio.stopBackgroundMusic();
-    audio.stopAllEffects();
-    engine::Layer::onExit();
+    engine::AudioEngine::getInstance().playEffect(kTitleEffect);
 }
 
 void ZWMainScene::createSnowBall() {
@@ -318,7 +299,7 @@ bool ZWMainScene::onTouchBegan(engine::Touch* touch) {
             engine::ScaleTo::create(kParentsBounceUpSeconds, kParentsBounceScale),
             engine::ScaleTo::create(kParentsBounceDownSeconds, 1.0f),
         }));
-        engine::Director::getInstance().replaceScene(ZWParentControlLayer::scene());
+        ScreenRoutes::goTo(ScreenId::ParentsCorner);
     }
     return false;
 }
@@ -332,9 +313,7 @@ void ZWMainScene::menuButtonClick(engine::Ref* item) {
     engine::AudioEngine::getInstance().playEffect(kClickEffect);
     if (const MenuButton* button = buttonWithTag(tag)) {
         sendUmengMsg(button->event, UMENG_EVENT_CLICK);
-        if (button->target) {
-            engine::Director::getInstance().replaceScene(button->target());
-        } else {
+        if (!ScreenRoutes::goTo(button->target)) {
             engine::log("ZWMainScene: no scene for menu item %d", tag);
         }
     }

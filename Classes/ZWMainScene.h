@@ -1,20 +1,19 @@
 #pragma once
 
+#include "Classes/ScreenLayer.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 // The main unit menu: a lion who throws snowballs, the buttons that open the unit's activities,
 // the parents' button and the more-apps button. Back asks the host whether to quit.
-class ZWMainScene : public engine::Layer {
+class ZWMainScene : public ScreenLayer {
   public:
     static engine::Scene* scene();
     static ZWMainScene* create();
 
     bool init() override;
     void onEnter() override;
-    void onExit() override;
 
     void initScreenSprite();
     void lionThrowBall();
@@ -27,10 +26,10 @@ class ZWMainScene : public engine::Layer {
     bool onTouchBegan(engine::Touch* touch) override;
     void keyBackClicked() override;
 
-    ZWMainScene() = default;
+    ZWMainScene();
 
   protected:
-    ~ZWMainScene() override;
+    ~ZWMainScene() override = default;
 
   private:
     void addMenu();

@@ -1,20 +1,17 @@
 #include "Classes/ZWParentControlLayer.h"
 
-#include <limits>
-
-#include "Classes/ZWMainScene.h"
-#include "engine/director/Director.h"
+#include "Classes/ScreenRoutes.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
-#include "engine/services/TextureCache.h"
 #include "engine/services/UserDefault.h"
 
 namespace {
 
 using engine::Vec2;
 
-// Ahead of every other handler; the layer only looks and never claims.
-constexpr int kTouchPriority = -std::numeric_limits<int>::max();
+// Silent and without analytics; it looks at touches ahead of every handler and never claims them.
+constexpr ScreenChores kChores{
+    .takesTouches = true, .touch = {.priority = TouchPriority::AheadOfMenus}, .backKey = true};
 
 struct Picture {
     const char* file;
@@ -61,22 +58,16 @@ engine::Scene* ZWParentControlLayer::scene() {
     return engine::sceneHolding(create());
 }
 
+ZWParentControlLayer::ZWParentControlLayer() : ScreenLayer(kChores) {}
+
 ZWParentControlLayer* ZWParentControlLayer::create() {
     return engine::createAutoreleased<ZWParentControlLayer>();
 }
 
-ZWParentControlLayer::~ZWParentControlLayer() {
-    // The scroll view keeps a pointer to this delegate; it goes with the children.
-    removeAllChildren();
-    engine::TextureCache::getInstance().removeUnusedTextures();
-}
-
 bool ZWParentControlLayer::init() {
-    if (!engine::Layer::init()) {
+    if (!ScreenLayer::init()) {
         return false;
     }
-    setTouchMode(TouchMode::OneByOne);
-    setTouchEnabled(true);
 
     addPicture(this, kBackground)->setScaleX(kBackgroundScaleX);
     addPicture(this, kTitle);
@@ -91,8 +82,6 @@ bool ZWParentControlLayer::init() {
     addChild(menu, kCloseMenuZOrder);
 
     addSecond();
-
-    setKeypadEnabled(true);
     return true;
 }
 
@@ -116,11 +105,7 @@ void ZWParentControlLayer::addSecond() {
 }
 
 void ZWParentControlLayer::closeScene() {
-    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
-}
-
-void ZWParentControlLayer::registerWithTouchDispatcher() {
-    engine::Director::getInstance().getTouchDispatcher().addTargetedDelegate(this, kTouchPriority, false);
+    ScreenRoutes::goTo(ScreenId::MainMenu);
 }
 
 bool ZWParentControlLayer::onTouchBegan(engine::Touch* /*touch*/) {

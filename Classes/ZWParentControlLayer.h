@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
+#include "Classes/ScreenLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 
 // The parents' page: the unit's teaching goals on a long picture that scrolls inside a framed
 // panel, in Chinese or in English by the stored "gameLanguage". Silent: no music, no records.
-class ZWParentControlLayer : public engine::Layer, public engine::ScrollViewDelegate {
+class ZWParentControlLayer : public ScreenLayer, public engine::ScrollViewDelegate {
   public:
     static engine::Scene* scene();
     static ZWParentControlLayer* create();
@@ -18,7 +18,6 @@ class ZWParentControlLayer : public engine::Layer, public engine::ScrollViewDele
     void addSecond();
     void closeScene();
 
-    void registerWithTouchDispatcher() override;
     // Never claims: every touch goes on to the scroll view and the close button.
     bool onTouchBegan(engine::Touch* touch) override;
     void keyBackClicked() override;
@@ -29,10 +28,10 @@ class ZWParentControlLayer : public engine::Layer, public engine::ScrollViewDele
 
     [[nodiscard]] engine::ScrollView* getScrollView() const { return scrollView; }
 
-    ZWParentControlLayer() = default;
+    ZWParentControlLayer();
 
   protected:
-    ~ZWParentControlLayer() override;
+    ~ZWParentControlLayer() override = default;
 
   private:
     engine::Sprite* panel = nullptr;           // owned by the layer as its child

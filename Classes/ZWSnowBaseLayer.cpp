@@ -1,23 +1,27 @@
 #include "Classes/ZWSnowBaseLayer.h"
 
 #include "Classes/BackButton.h"
-#include "Classes/ZWSnowHomeLayer.h"
-#include "engine/director/Director.h"
+#include "Classes/ScreenRoutes.h"
 #include "engine/services/AudioEngine.h"
 
 namespace {
 
 constexpr BackButton kBackButton{"PublicImage/GameBtnBegin.png", "PublicImage/GameBtnEnd.png", {49, 733}};
 
+ScreenChores withBackKey(ScreenChores chores) {
+    chores.backKey = true;
+    return chores;
+}
+
 }  // namespace
 
+ZWSnowBaseLayer::ZWSnowBaseLayer(ScreenChores chores) : ScreenLayer(withBackKey(chores)) {}
+
 bool ZWSnowBaseLayer::init() {
-    if (!engine::Layer::init()) {
+    if (!ScreenLayer::init()) {
         return false;
     }
     kBackButton.addTo(this, [this](engine::Ref* sender) { backBtnClick(sender); });
-
-    setKeypadEnabled(true);
     return true;
 }
 
@@ -25,9 +29,9 @@ void ZWSnowBaseLayer::backBtnClick(engine::Ref* /*sender*/) {
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     audio.stopAllEffects();
     audio.stopBackgroundMusic();
-    engine::Director::getInstance().replaceScene(ZWSnowHomeLayer::scene());
+    ScreenRoutes::goTo(ScreenId::SnowHome);
 }
 
 void ZWSnowBaseLayer::keyBackClicked() {
-    engine::Director::getInstance().replaceScene(ZWSnowHomeLayer::scene());
+    ScreenRoutes::goTo(ScreenId::SnowHome);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Classes/ScreenLayer.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/Layer.h"
 
 // Base of the games opened from the winter home (skating, dressing up, snowman decorating): the
 // back button and the Back key both return to the winter home.
-class ZWSnowBaseLayer : public engine::Layer {
+class ZWSnowBaseLayer : public ScreenLayer {
   public:
     // Subclasses call this first from their own init.
     bool init() override;
@@ -16,5 +16,7 @@ class ZWSnowBaseLayer : public engine::Layer {
     void keyBackClicked() override;
 
   protected:
+    // A game passes its own chores; the Back key is always on.
+    explicit ZWSnowBaseLayer(ScreenChores chores = {});
     ~ZWSnowBaseLayer() override = default;
 };

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Classes/PersonalApi.h"
+#include "Classes/ScreenRoutes.h"
 #include "Classes/UMengAnalytics.h"
 #include "Classes/ZWLoadingLayer.h"
-#include "Classes/ZWMainScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -25,7 +25,14 @@ namespace {
 
 using engine::Vec2;
 
-constexpr const char* kPageName = "ZWSnowHomeLayer";
+constexpr const char* kMusic = "snowHome/audio/s74backgroundmusic.mp3";
+
+// Touches come after the menus' and are never claimed, so the back button still gets them.
+constexpr ScreenChores kChores{.pageName = "ZWSnowHomeLayer",
+                               .takesTouches = true,
+                               .touch = {.priority = TouchPriority::BehindMenus},
+                               .backKey = true,
+                               .music = kMusic};
 
 // Back button.
 constexpr const char* kBackNormalImage = "PublicImage/UnitBtnBegin.png";
@@ -34,7 +41,6 @@ constexpr Vec2 kBackMenuPosition{64, 718};
 constexpr int kBackMenuZOrder = 90;
 
 // Sheets: the home's frames are registered directly, the unit menu's through a batch node.
-constexpr const char* kHomeFrameList = "snowHome/images/s74homelist.plist";
 constexpr const char* kHomeSheet = "snowHome/images/s74homelist";
 constexpr const char* kUnitMenuSheet = "MainScene/images/unitMenu";
 
@@ -171,8 +177,6 @@ constexpr Vec2 kPointerSpots[] = {{415, 175}, {213, 405}, {718, 425}, {962, 303}
 constexpr int kPointerResting = 7;
 constexpr long kPointerDraws = 8;
 
-constexpr const char* kMusic = "snowHome/audio/s74backgroundmusic.mp3";
-
 template <typename Entry>
 const Entry* findByTag(const auto& table, int tag) {
     for (const Entry& entry : table) {
@@ -217,32 +221,20 @@ engine::Scene* ZWSnowHomeLayer::scene() {
     return engine::sceneHolding(create());
 }
 
+ZWSnowHomeLayer::ZWSnowHomeLayer() : ScreenLayer(kChores) {}
+
 ZWSnowHomeLayer* ZWSnowHomeLayer::create() {
     return engine::createAutoreleased<ZWSnowHomeLayer>();
 }
 
-ZWSnowHomeLayer::~ZWSnowHomeLayer() {
-    sendUmengMsg(kPageName, UMENG_PAGE_END);
-    things.reset();
-    particles.reset();
-    // The children go first so that the sheets' textures are really unused when dropped.
-    removeAllChildren();
-    PersonalApi::removeSheets({kHomeSheet, kUnitMenuSheet});
-}
-
 bool ZWSnowHomeLayer::init() {
-    if (!engine::Layer::init()) {
+    if (!ScreenLayer::init()) {
         return false;
     }
-    setTouchMode(TouchMode::OneByOne);
-    setTouchEnabled(true);
-
     addBackButton();
-    setKeypadEnabled(true);
 
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kHomeFrameList);
-    engine::RefPtr<engine::String> unitMenu(engine::String::create(kUnitMenuSheet));
-    PersonalApi::addBatchNode(unitMenu.get(), this);
+    addFrameList(kHomeSheet);
+    addSheet(kUnitMenuSheet);
 
     engine::Sprite* background = engine::Sprite::create(kBackground);
     background->setPosition(kCentre);
@@ -263,8 +255,6 @@ bool ZWSnowHomeLayer::init() {
     addChild(wordPicture, kWordZOrder);
 
     addPointer();
-
-    sendUmengMsg(kPageName, UMENG_PAGE_START);
     return true;
 }
 
@@ -364,10 +354,6 @@ void ZWSnowHomeLayer::ChangePosition(engine::Node* pointer) {
     ++pointerStep;
 }
 
-void ZWSnowHomeLayer::registerWithTouchDispatcher() {
-    engine::Director::getInstance().getTouchDispatcher().addTargetedDelegate(this, 0, false);
-}
-
 bool ZWSnowHomeLayer::isHit(const engine::Node& thing, Vec2 point) const {
     if (thing.getTag() == kPondTag) {
         return kPondHitArea.containsPoint(point);
@@ -450,19 +436,9 @@ void ZWSnowHomeLayer::startSnowfall(int tag) {
 }
 
 void ZWSnowHomeLayer::clickBackButton() {
-    engine::Director::getInstance().replaceScene(ZWMainScene::scene());
+    ScreenRoutes::goTo(ScreenId::MainMenu);
 }
 
 void ZWSnowHomeLayer::keyBackClicked() {
     clickBackButton();
-}
-
-void ZWSnowHomeLayer::onEnter() {
-    engine::AudioEngine::getInstance().playBackgroundMusic(kMusic, true);
-    engine::Layer::onEnter();
-}
-
-void ZWSnowHomeLayer::onExit() {
-    engine::AudioEngine::getInstance().stopBackgroundMusic();
-    engine::Layer::onExit();
 }

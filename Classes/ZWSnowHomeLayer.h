@@ -1,22 +1,20 @@
 #pragma once
 
+#include "Classes/ScreenLayer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Values.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 // The winter home: a lively picture built from a layout file. Tapping its objects opens the
 // winter games through the loading screen, three snowflakes start snowfalls, and a pulsing
 // pointer wanders over the picture. Back returns to the main menu.
-class ZWSnowHomeLayer : public engine::Layer {
+class ZWSnowHomeLayer : public ScreenLayer {
   public:
     static engine::Scene* scene();
     static ZWSnowHomeLayer* create();
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     // Frames "<prefix>1.png" to "<prefix><count>.png", 0.25 s each, for ever.
     void run_Action(const char* prefix, int count, engine::Sprite* sprite);
@@ -28,17 +26,16 @@ class ZWSnowHomeLayer : public engine::Layer {
     void btnClick(engine::Node* node);
     void clickBackButton();
 
-    void registerWithTouchDispatcher() override;
     // Never claims: the touch goes on to the other handlers.
     bool onTouchBegan(engine::Touch* touch) override;
     void keyBackClicked() override;
 
     [[nodiscard]] int getCurrentFlakeTag() const { return currentFlakeTag; }
 
-    ZWSnowHomeLayer() = default;
+    ZWSnowHomeLayer();
 
   protected:
-    ~ZWSnowHomeLayer() override;
+    ~ZWSnowHomeLayer() override = default;
 
   private:
     void addBackButton();

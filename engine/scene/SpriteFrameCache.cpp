@@ -149,6 +149,28 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) 
     std::erase_if(m_frames, [&](const auto& entry) { return entry.second.sourceFile == fullPath; });
 }
 
+void SpriteFrameCache::retainSpriteFramesFromFile(const std::string& plistPath) {
+    addSpriteFramesWithFile(plistPath);
+    ++m_owners[FileUtils::getInstance().fullPathForFilename(plistPath)];
+}
+
+void SpriteFrameCache::releaseSpriteFramesFromFile(const std::string& plistPath) {
+    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(plistPath);
+    const auto owners = m_owners.find(fullPath);
+    if (owners != m_owners.end() && --owners->second > 0) {
+        return;
+    }
+    if (owners != m_owners.end()) {
+        m_owners.erase(owners);
+    }
+    removeSpriteFramesFromFile(plistPath);
+}
+
+int SpriteFrameCache::ownersOfFile(const std::string& plistPath) const {
+    const auto owners = m_owners.find(FileUtils::getInstance().fullPathForFilename(plistPath));
+    return owners == m_owners.end() ? 0 : owners->second;
+}
+
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& frameName) {
     m_frames.erase(frameName);
 }
@@ -159,6 +181,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 
 void SpriteFrameCache::removeAllSpriteFrames() {
     m_frames.clear();
+    m_owners.clear();
 }
 
 }  // namespace engine

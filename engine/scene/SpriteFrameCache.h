@@ -40,6 +40,14 @@ class SpriteFrameCache final {
 
     // Removes the frames that list registered and that no later list has taken over.
     void removeSpriteFramesFromFile(const std::string& plistPath);
+
+    // A list shared by several owners: retaining registers its frames for one more owner, and
+    // releasing removes them (as removeSpriteFramesFromFile) only when its last owner lets go.
+    // A new scene is built before the old one is destroyed, so a list both name must outlive
+    // the old one's release.
+    void retainSpriteFramesFromFile(const std::string& plistPath);
+    void releaseSpriteFramesFromFile(const std::string& plistPath);
+    [[nodiscard]] int ownersOfFile(const std::string& plistPath) const;
     void removeSpriteFrameByName(const std::string& frameName);
     // Drops frames nobody but the cache holds.
     void removeUnusedSpriteFrames();
@@ -59,6 +67,7 @@ class SpriteFrameCache final {
         std::string sourceFile;  // full path of the list that registered it; empty when added directly
     };
     std::map<std::string, Entry> m_frames;
+    std::map<std::string, int> m_owners;  // retained lists by full path; absent when none holds it
 };
 
 }  // namespace engine

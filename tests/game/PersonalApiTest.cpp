@@ -198,6 +198,9 @@ TEST_F(Frames, SheetsGoIntoTheLayerAtTheirZOrdersAndRegisterTheirFrames) {
     EXPECT_EQ(png->getChildrenCount(), 0u);
     EXPECT_TRUE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("lion.png"));
 
+    // Registered twice, so one removal leaves the frames to the other registration.
+    PersonalApi::removeSheets({"MainScene/images/unitMenu"});
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("lion.png"));
     PersonalApi::removeSheets({"MainScene/images/unitMenu"});
     EXPECT_FALSE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("lion.png"));
 }

@@ -73,6 +73,30 @@ TEST_F(SpriteFrameCacheTest, RemovingByFileRemovesExactlyThatFilesFrames) {
     EXPECT_EQ(frames.getSpriteFrameCount(), 0u);
 }
 
+TEST_F(SpriteFrameCacheTest, RetainedListKeepsItsFramesUntilItsLastOwnerReleasesIt) {
+    frames.retainSpriteFramesFromFile("sheets/lion.plist");
+    frames.retainSpriteFramesFromFile(assets.path() + "sheets/lion.plist");  // the same list, by full path
+    EXPECT_EQ(frames.ownersOfFile("sheets/lion.plist"), 2);
+
+    frames.releaseSpriteFramesFromFile("sheets/lion.plist");
+    EXPECT_TRUE(frames.hasSpriteFrame("lion1.png"));
+    EXPECT_TRUE(frames.hasSpriteFrame("lion2.png"));
+
+    frames.releaseSpriteFramesFromFile("sheets/lion.plist");
+    EXPECT_FALSE(frames.hasSpriteFrame("lion1.png"));
+    EXPECT_EQ(frames.ownersOfFile("sheets/lion.plist"), 0);
+    // A list retained again after its last release is registered afresh.
+    frames.retainSpriteFramesFromFile("sheets/lion.plist");
+    EXPECT_TRUE(frames.hasSpriteFrame("lion1.png"));
+}
+
+TEST_F(SpriteFrameCacheTest, ReleasingAListNobodyRetainedRemovesItsFrames) {
+    frames.addSpriteFramesWithFile("sheets/dog.plist");
+    frames.releaseSpriteFramesFromFile("sheets/dog.plist");
+    EXPECT_FALSE(frames.hasSpriteFrame("dog1.png"));
+    EXPECT_EQ(frames.ownersOfFile("sheets/dog.plist"), 0);
+}
+
 TEST_F(SpriteFrameCacheTest, NameTakenOverByALaterListStaysWhenTheFirstIsRemoved) {
     assets.write("sheets/puppy.plist", frameList({{"lion1.png", 0, 0, 4, 4}}, "dog.png"));
     frames.addSpriteFramesWithFile("sheets/lion.plist");

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+
+#include "Classes/ZWLoadingLayer.h"
+
+namespace engine {
+class Scene;
+}
+
+// Every screen a menu item, a loading identifier, a back button or the Back key can lead to.
+enum class ScreenId {
+    MainMenu,
+    SnowHome,
+    ParentsCorner,
+    FlashCard,
+    FollowReadMenu,
+    IceHouse,
+    PictureQuiz,
+    Win,
+    Skating,
+    DressingUp,
+    DecorateSnow,
+};
+
+// The one table of how each screen's scene is built. Adding a screen is one row there.
+namespace ScreenRoutes {
+
+// A new scene showing the screen; nullptr while the screen is not built yet.
+[[nodiscard]] engine::Scene* sceneFor(ScreenId screen);
+// The screen the loading screen builds for an identifier; nullopt for an unassigned one.
+[[nodiscard]] std::optional<ScreenId> screenFor(SCENE_VALUE value);
+// Replaces the running scene with the screen's; false when the screen is not built yet.
+bool goTo(ScreenId screen);
+
+}  // namespace ScreenRoutes
