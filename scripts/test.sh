@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds the project twice (normal and ASan+UBSan) and runs the
-# whole test suite in both builds.
+# Sets up a fresh Debian 12 machine, checks the sources' formatting, builds the project twice (a
+# Release build with the benchmarks, and ASan+UBSan) and runs the whole test suite in both builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 
 jobs=$(nproc)
 run_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S . -B "$dir" "$@"
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-run_build build
-run_build build-sanitize -DWINTER_SANITIZE=ON -DWINTER_BENCH=OFF
+run_build build -DCMAKE_BUILD_TYPE=Release
+run_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_SANITIZE=ON -DWINTER_BENCH=OFF
 
 # ThreadSanitizer for the code that crosses threads: the log, the HTTP worker, the JNI utility and
 # the host callbacks handed to the engine thread, the audio backend's finished callbacks and the
