@@ -14,14 +14,9 @@ constexpr const char* kClickSound = "PublicAudio/pubclick.mp3";
 constexpr const char* kUnitSceneKey = "UnitScene";
 constexpr int kOpenedFromMainMenu = 1;
 
-ScreenChores withBackKey(ScreenChores chores) {
-    chores.backKey = true;
-    return chores;
-}
-
 }  // namespace
 
-GameBaseLayer::GameBaseLayer(ScreenChores chores) : ScreenLayer(withBackKey(chores)) {}
+GameBaseLayer::GameBaseLayer(ScreenChores chores) : ScreenLayer(chores.withBackKey()) {}
 
 bool GameBaseLayer::init() {
     if (!ScreenLayer::init()) {

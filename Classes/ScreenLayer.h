@@ -35,6 +35,12 @@ struct ScreenChores {
     bool backKey = false;
     const char* music = nullptr;  // looped from entering the stage until leaving it
     bool stopsEffectsOnLeaving = false;
+
+    [[nodiscard]] constexpr ScreenChores withBackKey() const {
+        ScreenChores chores = *this;
+        chores.backKey = true;
+        return chores;
+    }
 };
 
 // The layer every screen is built on. It starts the analytics page at creation and ends it at

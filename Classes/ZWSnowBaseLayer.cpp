@@ -8,14 +8,9 @@ namespace {
 
 constexpr BackButton kBackButton{"PublicImage/GameBtnBegin.png", "PublicImage/GameBtnEnd.png", {49, 733}};
 
-ScreenChores withBackKey(ScreenChores chores) {
-    chores.backKey = true;
-    return chores;
-}
-
 }  // namespace
 
-ZWSnowBaseLayer::ZWSnowBaseLayer(ScreenChores chores) : ScreenLayer(withBackKey(chores)) {}
+ZWSnowBaseLayer::ZWSnowBaseLayer(ScreenChores chores) : ScreenLayer(chores.withBackKey()) {}
 
 bool ZWSnowBaseLayer::init() {
     if (!ScreenLayer::init()) {
