@@ -1,12 +1,10 @@
 #include "Classes/JNItools.h"
 
 #include "engine/core/Log.h"
-#include "engine/services/JniHelper.h"
 
 namespace JNItools {
 namespace {
 
-constexpr const char* kMissingMethod = "jni:此方法不存在";
 constexpr const char* kNotRun = "jni:没有执行";
 // The completion line of the integer wrapper carries two bytes of a legacy Chinese encoding
 // ("执" in GBK) in front of the UTF-8 text; log readers match it byte for byte.
@@ -14,57 +12,53 @@ constexpr const char* kIntegerDone =
     "jni:jni-java \xD6\xB4"
     "执行完毕！";
 
-bool lookUp(engine::JniMethodInfo& info, const char* method, const char* signature) {
-    return engine::JniHelper::getStaticMethodInfo(info, kActivityClass, method, signature);
+HostMethod activity(const char* method, const char* signature) {
+    return {kActivityClass, method, signature};
 }
 
 }  // namespace
 
-void callJavaStaticVoidMathod(const char* method) {
-    engine::JniMethodInfo info;
-    if (!lookUp(info, method, "()V")) {
-        engine::log("%s", kMissingMethod);
-        return;
+LocalString::LocalString(JNIEnv* env, const char* text)
+    : m_env(env), m_string(env->ExceptionCheck() ? nullptr : env->NewStringUTF(text)) {}
+
+LocalString::LocalString(LocalString&& other) noexcept : m_env(other.m_env), m_string(other.m_string) {
+    other.m_string = nullptr;
+}
+
+LocalString::~LocalString() {
+    if (m_string) {
+        m_env->DeleteLocalRef(m_string);
     }
-    info.env->CallStaticVoidMethod(info.classID, info.methodID);
-    engine::JniHelper::clearCallException(info.env, method);
+}
+
+bool detail::lookUp(engine::JniMethodInfo& info, const HostMethod& method, IfMissing ifMissing) {
+    if (engine::JniHelper::getStaticMethodInfo(info, method.classPath, method.name, method.signature)) {
+        return true;
+    }
+    if (ifMissing == IfMissing::Log) {
+        engine::log("%s", kMissingMethod);
+    }
+    return false;
+}
+
+void callJavaStaticVoidMathod(const char* method) {
+    callStaticVoid(activity(method, "()V"), IfMissing::Log);
 }
 
 void callJavaStaticIntegerMathod(const char* method, int value) {
-    engine::JniMethodInfo info;
-    if (lookUp(info, method, "(I)V")) {
-        info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jint>(value));
-        engine::JniHelper::clearCallException(info.env, method);
-    } else {
+    // This wrapper names a missing method with a line of its own.
+    if (!callStaticVoid(activity(method, "(I)V"), IfMissing::Silent, jint{value})) {
         engine::log("%s", kNotRun);
     }
     engine::log("%s", kIntegerDone);
 }
 
 void callJavaStaticStringMathod(const char* method, const char* text) {
-    engine::JniMethodInfo info;
-    if (!lookUp(info, method, "(Ljava/lang/String;)V")) {
-        engine::log("%s", kMissingMethod);
-        return;
-    }
-    jstring argument = info.env->NewStringUTF(text);
-    if (!argument) {
-        engine::JniHelper::clearCallException(info.env, method);  // out of memory in the VM
-        return;
-    }
-    info.env->CallStaticVoidMethod(info.classID, info.methodID, argument);
-    engine::JniHelper::clearCallException(info.env, method);
-    info.env->DeleteLocalRef(argument);
+    callStaticVoid(activity(method, "(Ljava/lang/String;)V"), IfMissing::Log, text);
 }
 
 bool callJavaStaticGetbool(const char* method) {
-    engine::JniMethodInfo info;
-    if (!lookUp(info, method, "()Z")) {
-        engine::log("%s", kMissingMethod);
-        return false;
-    }
-    const bool answer = info.env->CallStaticBooleanMethod(info.classID, info.methodID) == JNI_TRUE;
-    return !engine::JniHelper::clearCallException(info.env, method) && answer;
+    return callStaticBool(activity(method, "()Z"), IfMissing::Log);
 }
 
 }  // namespace JNItools

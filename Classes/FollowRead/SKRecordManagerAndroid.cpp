@@ -9,19 +9,18 @@
 
 #include "Classes/FollowRead/FollowReadScreen.h"
 #include "Classes/FollowRead/SourceTrace.h"
+#include "Classes/JNItools.h"
 #include "WavFile/WavInFile.h"
 #include "WavFile/WavOutFile.h"
 #include "engine/core/Log.h"
 #include "engine/director/MainThread.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/JniHelper.h"
 
 namespace {
 
 constexpr const char* kRecorderClass = "com/zelkoria/english/winter/RecordManager";
 constexpr const char* kTempCopy = "tempwavfile.wav";
 constexpr const char* kTempOutput = "tempoutputwavfile.wav";
-constexpr const char* kMissingMethod = "jni:此方法不存在";
 constexpr const char* kCallDone = "jni:jni-java 执行完毕";
 
 // Voice settings: the rabbit's high voice and the dog's low one; tempo and rate are percentages
@@ -51,20 +50,10 @@ std::string writablePath(const char* name) {
     return engine::FileUtils::getInstance().getWritablePath() + name;
 }
 
-void callRecorder(const char* method, const char* signature, const std::string* path) {
-    engine::JniMethodInfo info;
-    if (engine::JniHelper::getStaticMethodInfo(info, kRecorderClass, method, signature)) {
-        if (path) {
-            jstring argument = info.env->NewStringUTF(path->c_str());
-            info.env->CallStaticVoidMethod(info.classID, info.methodID, argument);
-            info.env->DeleteLocalRef(argument);
-        } else {
-            info.env->CallStaticVoidMethod(info.classID, info.methodID);
-        }
-        engine::JniHelper::clearCallException(info.env, method);
-    } else {
-        engine::log("%s", kMissingMethod);
-    }
+// Every recorder request ends with the completion line, also when the host lacks the method.
+template <typename... Args>
+void callRecorder(const char* method, const char* signature, const Args&... args) {
+    JNItools::callStaticVoid({kRecorderClass, method, signature}, JNItools::IfMissing::Log, args...);
     engine::log("%s", kCallDone);
 }
 
@@ -115,7 +104,7 @@ SKRecordManagerAndroid* SKRecordManagerAndroid::shareRecordManager(bool isDog) {
 
 void SKRecordManagerAndroid::startRecord() {
     FOLLOW_READ_TRACE("startRecord");
-    callRecorder("startRecord", "()V", nullptr);
+    callRecorder("startRecord", "()V");
 }
 
 void SKRecordManagerAndroid::mackChangeSound(const std::string& voiceFile) {
@@ -213,7 +202,7 @@ std::string writetempWavSound(const std::string& voiceFile) {
 void play(const std::string& path) {
     engine::log("play file:%s", path.c_str());
     FOLLOW_READ_TRACE("play");
-    callRecorder("play", "(Ljava/lang/String;)V", &path);
+    callRecorder("play", "(Ljava/lang/String;)V", path);
 }
 
 extern "C" {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include "Classes/FollowRead/SKRecordManagerAndroid.h"
 #include "Classes/JNItools.h"
 #include "Classes/UMengAnalytics.h"
 #include "engine/backend/headless/RecordingJavaHost.h"
@@ -135,6 +139,125 @@ TEST_F(JNItoolsTest, AHostMethodThatThrowsIsLoggedAndTheGameCarriesOn) {
     host.addStaticMethod(kActivity, "sendMSG_MoreAPPClick", "()V");
     JNItools::callJavaStaticVoidMathod("sendMSG_MoreAPPClick");
     EXPECT_EQ(host.requestsTo("sendMSG_MoreAPPClick").size(), 1u);
+}
+
+// The one call path itself, on a host method that takes every kind of argument the game passes.
+constexpr JNItools::HostMethod kMixed{kActivity, "report", "(ILjava/lang/String;Ljava/lang/String;)V"};
+constexpr JNItools::HostMethod kAsk{kActivity, "isAllowed", "(Ljava/lang/String;I)Z"};
+
+TEST_F(JNItoolsTest, ArgumentsReachTheHostInOrderAndTheAnswerComesBack) {
+    host.addStaticMethod(kActivity, kMixed.name, kMixed.signature);
+    host.addStaticMethod(kActivity, kAsk.name, kAsk.signature).returns(true);
+
+    EXPECT_TRUE(JNItools::callStaticVoid(kMixed, JNItools::IfMissing::Log, 4, "雪人", std::string("snow")));
+    EXPECT_TRUE(JNItools::callStaticBool(kAsk, JNItools::IfMissing::Log, std::string("child"), 9));
+
+    const auto requests = host.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].arguments,
+              (std::vector<JavaValue>{jint{4}, std::string("雪人"), std::string("snow")}));
+    EXPECT_EQ(requests[1].arguments, (std::vector<JavaValue>{std::string("child"), jint{9}}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// How a call with strings ends, and what it leaves behind: never a local reference.
+struct EndingCase {
+    const char* name;
+    bool registered;
+    const char* throwable;  // empty: the method returns
+    const char* secondText;
+    bool found;
+    std::size_t requests;
+    bool answer;
+};
+
+class CallEndingTest : public JNItoolsTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(CallEndingTest, NoLocalReferenceOutlivesTheCall) {
+    const EndingCase& ending = GetParam();
+    if (ending.registered) {
+        host.addStaticMethod(kActivity, kMixed.name, kMixed.signature).throws(ending.throwable);
+        host.addStaticMethod(kActivity, "isAllowedBoth", "(Ljava/lang/String;Ljava/lang/String;)Z")
+            .returns(true)
+            .throws(ending.throwable);
+    } else {
+        host.addClass(kActivity);
+    }
+
+    EXPECT_EQ(JNItools::callStaticVoid(kMixed, JNItools::IfMissing::Log, 1, "first", ending.secondText),
+              ending.found);
+    EXPECT_EQ(host.outstandingLocalRefs(), 0u);
+    const JNItools::HostMethod both{kActivity, "isAllowedBoth", "(Ljava/lang/String;Ljava/lang/String;)Z"};
+    EXPECT_EQ(
+        JNItools::callStaticBool(both, JNItools::IfMissing::Log, std::string("first"), ending.secondText),
+        ending.answer);
+    EXPECT_EQ(host.outstandingLocalRefs(), 0u);
+
+    EXPECT_EQ(host.requests().size(), ending.requests);
+    EXPECT_FALSE(host.exceptionPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CallEndingTest,
+    ::testing::Values(EndingCase{"Returned", true, "", "second", true, 2, true},
+                      EndingCase{"Threw", true, "java/lang/IllegalStateException", "second", true, 2, false},
+                      // A string the VM cannot make skips the call; the one made before it is freed.
+                      EndingCase{"StringNotMade", true, "", nullptr, true, 0, false},
+                      EndingCase{"MethodMissing", false, "", "second", false, 0, false}),
+    [](const auto& ending) { return std::string(ending.param.name); });
+
+TEST_F(JNItoolsTest, TheSilentFormLogsNothingWhereTheOtherLogsTheMissingMethodOnce) {
+    host.addClass(kActivity);
+    EXPECT_FALSE(JNItools::callStaticVoid(kMixed, JNItools::IfMissing::Silent, 1, "a", "b"));
+    EXPECT_FALSE(JNItools::callStaticBool(kAsk, JNItools::IfMissing::Silent, "a", 1));
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_FALSE(JNItools::callStaticVoid(kMixed, JNItools::IfMissing::Log, 1, "a", "b"));
+    EXPECT_FALSE(JNItools::callStaticBool(kAsk, JNItools::IfMissing::Log, "a", 1));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{JNItools::kMissingMethod, JNItools::kMissingMethod}));
+}
+
+// The recording manager's requests go to a class of their own, with the same missing-method line.
+TEST_F(JNItoolsTest, EveryCallerThatLogsAMissingMethodWritesTheSameLine) {
+    host.addClass(kActivity);
+    host.addClass("com/zelkoria/english/winter/RecordManager");
+    const std::vector<std::pair<const char*, std::function<void()>>> callers{
+        {"void", [] { JNItools::callJavaStaticVoidMathod("sendMSG_PlayVedio"); }},
+        {"string", [] { JNItools::callJavaStaticStringMathod("sendMSG_UpdateMediaImages", "x"); }},
+        {"bool", [] { JNItools::callJavaStaticGetbool("isNetWorkOk"); }},
+        {"startRecord", [] { SKRecordManagerAndroid::shareRecordManager(true)->startRecord(); }},
+        {"play", [] { play("/tmp/x.wav"); }},
+    };
+    for (const auto& [name, call] : callers) {
+        log.clear();
+        call();
+        EXPECT_EQ(log.count(JNItools::kMissingMethod), 1u) << name;
+    }
+    EXPECT_TRUE(host.requests().empty());
+}
+
+TEST_F(JNItoolsTest, ALocalStringDeletesItsReferenceOnceWhereverItWasMovedTo) {
+    JNIEnv* env = host.env();
+    {
+        JNItools::LocalString made(env, "雪");
+        ASSERT_NE(made.get(), nullptr);
+        const JNItools::LocalString moved(std::move(made));
+        EXPECT_EQ(host.outstandingLocalRefs(), 1u);
+    }
+    EXPECT_EQ(host.outstandingLocalRefs(), 0u);
+}
+
+// JNI allows no call with an exception pending, as after an earlier string the VM could not make.
+TEST_F(JNItoolsTest, ALocalStringIsNotMadeWhileAnExceptionIsPending) {
+    JNIEnv* env = host.env();
+    ASSERT_EQ(env->FindClass("com/zelkoria/english/winter/Absent"), nullptr);
+    ASSERT_TRUE(host.exceptionPending());
+    {
+        const JNItools::LocalString text(env, "x");
+        EXPECT_EQ(text.get(), nullptr);
+    }
+    env->ExceptionClear();
+    EXPECT_TRUE(host.misuses().empty());
 }
 
 }  // namespace

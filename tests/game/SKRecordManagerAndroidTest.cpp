@@ -222,6 +222,26 @@ TEST_F(SKRecordManagerAndroidTest, StartRecordAsksTheHostAndLogsWhenItCannot) {
     engine::JniHelper::setJavaVM(host.vm());
 }
 
+TEST_F(SKRecordManagerAndroidTest, ARecorderThatThrowsIsClearedAndEachRequestStillEnds) {
+    engine::JniHelper::clearClassCache();
+    engine::RecordingJavaHost failing;
+    failing.addStaticMethod(kRecorder, "play", "(Ljava/lang/String;)V")
+        .throws("java/lang/IllegalStateException");
+    failing.addStaticMethod(kRecorder, "startRecord", "()V").throws("java/lang/IllegalStateException");
+    engine::JniHelper::setJavaVM(failing.vm());
+    manager->startRecord();
+    play("/tmp/x.wav");
+    EXPECT_EQ(failing.requests().size(), 2u);
+    EXPECT_FALSE(failing.exceptionPending());
+    EXPECT_EQ(failing.outstandingLocalRefs(), 0u);
+    EXPECT_TRUE(failing.misuses().empty());
+    EXPECT_EQ(log.count("jni: startRecord threw; the game carries on"), 1u);
+    EXPECT_EQ(log.count("jni: play threw; the game carries on"), 1u);
+    EXPECT_EQ(log.count("jni:jni-java 执行完毕"), 2u);
+    engine::JniHelper::clearClassCache();
+    engine::JniHelper::setJavaVM(host.vm());
+}
+
 TEST_F(SKRecordManagerAndroidTest, DogGetsTheLowVoiceAndRabbitTheHighOne) {
     EXPECT_FALSE(SKRecordManagerAndroid::shareRecordManager(true)->isNeedChange());
     EXPECT_TRUE(SKRecordManagerAndroid::shareRecordManager(false)->isNeedChange());
