@@ -24,7 +24,7 @@ struct Answer {
         answer.location = std::move(location);
         return answer;
     }
-    // Reads the request and answers nothing until the server stops.
+    // Reads the request and answers nothing until the server stops, then 503.
     static Answer silent() {
         Answer answer;
         answer.neverAnswer = true;
