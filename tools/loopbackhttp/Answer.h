@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace winter::net {
 
@@ -21,17 +20,14 @@ struct Answer {
         return answer;
     }
     static Answer redirect(std::string location) {
-        return status(302).withHeader("Location", std::move(location));
+        Answer answer = status(302);
+        answer.location = std::move(location);
+        return answer;
     }
-    // Reads the request and never answers; the connection stays open until the server stops.
+    // Reads the request and answers nothing until the server stops, then 503.
     static Answer silent() {
         Answer answer;
         answer.neverAnswer = true;
-        return answer;
-    }
-    [[nodiscard]] Answer withHeader(std::string name, std::string value) const {
-        Answer answer = *this;
-        answer.headers.emplace_back(std::move(name), std::move(value));
         return answer;
     }
     // No Content-Length: the body ends when the connection closes.
@@ -50,7 +46,7 @@ struct Answer {
     int code = 200;
     std::string body;
     std::string contentType = "text/plain";
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::string location;  // sent as the Location header when not empty
     std::size_t missingBytes = 0;
     bool lengthless = false;
     bool neverAnswer = false;

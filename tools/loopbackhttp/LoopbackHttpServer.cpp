@@ -1,116 +1,112 @@
 #include "tools/loopbackhttp/LoopbackHttpServer.h"
 
-#include <fcntl.h>
-#include <poll.h>
+#include <httplib.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <functional>
 #include <stdexcept>
-
-#include "tools/loopbackhttp/LoopbackSocket.h"
+#include <utility>
 
 namespace winter::net {
 namespace {
 
-constexpr int kBacklog = 16;
-constexpr int kRequestReadTimeoutMs = 5000;
-constexpr std::size_t kMaxRequestHead = 16 * 1024;
+constexpr const char* kHost = "127.0.0.1";
+// Each silent answer holds a worker until the server stops; a test keeps only a few open at once.
+constexpr std::size_t kWorkers = 8;
 
-const char* reasonPhrase(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 301:
-            return "Moved Permanently";
-        case 302:
-            return "Found";
-        case 404:
-            return "Not Found";
-        case 405:
-            return "Method Not Allowed";
-        case 500:
-            return "Internal Server Error";
-        default:
-            return "Status";
+// httplib's worker pool, counting the connections its accept loop hands over.
+class CountingPool final : public httplib::TaskQueue {
+  public:
+    explicit CountingPool(std::atomic<std::size_t>& connections)
+        : m_connections(connections), m_pool(kWorkers) {}
+
+    void enqueue(std::function<void()> connection) override {
+        ++m_connections;
+        m_pool.enqueue(std::move(connection));
     }
-}
+    void shutdown() override { m_pool.shutdown(); }
 
-void sendAll(int socket, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t sent = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent <= 0) {
-            return;  // the client gave up; nothing more to say
-        }
-        data.remove_prefix(static_cast<std::size_t>(sent));
-    }
-}
-
-// The request head up to the blank line, or what arrived before the client stopped sending.
-std::string readRequestHead(int socket) {
-    std::string head;
-    std::array<char, 2048> buffer{};
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
-        pollfd ready{socket, POLLIN, 0};
-        if (::poll(&ready, 1, kRequestReadTimeoutMs) <= 0) {
-            break;
-        }
-        const ssize_t received = ::recv(socket, buffer.data(), buffer.size(), 0);
-        if (received <= 0) {
-            break;
-        }
-        head.append(buffer.data(), static_cast<std::size_t>(received));
-    }
-    return head;
-}
-
-struct RequestLine {
-    std::string method;
-    std::string target;
+  private:
+    std::atomic<std::size_t>& m_connections;
+    httplib::ThreadPool m_pool;
 };
 
-// "GET /path?query HTTP/1.1" -> {"GET", "/path?query"}.
-RequestLine requestLine(const std::string& head) {
-    const std::size_t first = head.find(' ');
-    const std::size_t second = first == std::string::npos ? first : head.find(' ', first + 1);
-    if (second == std::string::npos) {
-        return {};
-    }
-    return {head.substr(0, first), head.substr(first + 1, second - first - 1)};
+// SO_REUSEADDR alone, so that a restarted program finds its fixed port free at once; httplib's
+// default adds SO_REUSEPORT, which would let a second server share a port already taken.
+void reuseAddress(socket_t socket) {
+    const int yes = 1;
+    (void)::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
-std::string responseHead(const Answer& answer) {
-    std::string head = "HTTP/1.1 " + std::to_string(answer.code) + " " + reasonPhrase(answer.code) + "\r\n";
-    head += "Connection: close\r\n";
-    head += "Content-Type: " + answer.contentType + "\r\n";
-    if (!answer.lengthless) {
-        head += "Content-Length: " + std::to_string(answer.body.size() + answer.missingBytes) + "\r\n";
+httplib::Server::HandlerResponse refuseOtherMethods(const httplib::Request& request,
+                                                    httplib::Response& response) {
+    if (request.method == "GET" || request.method == "HEAD") {
+        return httplib::Server::HandlerResponse::Unhandled;
     }
-    for (const auto& [name, value] : answer.headers) {
-        head += name + ": " + value + "\r\n";
+    response.status = 405;
+    response.set_header("Allow", "GET, HEAD");
+    response.set_content("only GET and HEAD", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+void fill(httplib::Response& response, const Answer& answer) {
+    response.status = answer.code;
+    if (!answer.location.empty()) {
+        response.set_header("Location", answer.location);
     }
-    return head + "\r\n";
+    if (answer.lengthless) {
+        response.set_content_provider(
+            answer.contentType, [body = answer.body](std::size_t offset, httplib::DataSink& sink) {
+                const bool written = sink.write(body.data() + offset, body.size() - offset);
+                sink.done();
+                return written;
+            });
+    } else if (answer.missingBytes > 0) {
+        // The provider refuses at the end of the body; httplib then drops the connection.
+        response.set_content_provider(
+            answer.body.size() + answer.missingBytes, answer.contentType,
+            [body = answer.body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return offset < body.size() &&
+                       sink.write(body.data() + offset, std::min(length, body.size() - offset));
+            });
+    } else {
+        response.set_content(answer.body, answer.contentType);
+    }
 }
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port) {
-    LoopbackListener listener = listenOnLoopback(port, kBacklog);
-    m_listener = std::move(listener.socket);
-    m_port = listener.port;
-    std::array<int, 2> wake{-1, -1};
-    if (::pipe2(wake.data(), O_CLOEXEC) != 0) {
-        throw std::runtime_error("loopback HTTP server could not start");
+LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port) : m_http(std::make_unique<httplib::Server>()) {
+    m_http->new_task_queue = [this] { return new CountingPool(m_connections); };
+    m_http->set_address_family(AF_INET);
+    m_http->set_socket_options(reuseAddress);
+    // One request per connection, so that no idle kept-alive connection holds a worker.
+    m_http->set_keep_alive_max_count(1);
+    m_http->set_pre_routing_handler(refuseOtherMethods);
+    m_http->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        answer(request, response);
+    });
+    const int bound =
+        port == 0 ? m_http->bind_to_any_port(kHost) : (m_http->bind_to_port(kHost, port) ? port : -1);
+    if (bound <= 0) {
+        throw std::runtime_error("could not listen on 127.0.0.1 port " + std::to_string(port));
     }
-    m_wakeRead = FileDescriptor(wake[0]);
-    m_wakeWrite = FileDescriptor(wake[1]);
-    m_thread = std::thread([this] { serve(); });
+    m_port = static_cast<std::uint16_t>(bound);
+    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    // httplib ignores stop() until its accept loop runs, so the destructor must not come sooner.
+    while (!m_http->is_running()) {
+        std::this_thread::yield();
+    }
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    const char stop = 's';
-    (void)!::write(m_wakeWrite.get(), &stop, 1);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stoppingChanged.notify_all();
+    m_http->stop();
     m_thread.join();
 }
 
@@ -120,7 +116,7 @@ void LoopbackHttpServer::route(const std::string& target, Answer answer) {
 }
 
 std::string LoopbackHttpServer::baseUrl() const {
-    return loopbackUrl(m_port);
+    return std::string("http://") + kHost + ":" + std::to_string(m_port);
 }
 
 std::vector<std::string> LoopbackHttpServer::requestedTargets() const {
@@ -128,60 +124,22 @@ std::vector<std::string> LoopbackHttpServer::requestedTargets() const {
     return m_requested;
 }
 
-std::size_t LoopbackHttpServer::countOf(std::string_view target) const {
-    const std::lock_guard lock(m_mutex);
-    return static_cast<std::size_t>(std::count(m_requested.begin(), m_requested.end(), target));
-}
-
-std::size_t LoopbackHttpServer::connectionsAccepted() const {
-    const std::lock_guard lock(m_mutex);
-    return m_connections;
-}
-
-void LoopbackHttpServer::serve() {
-    for (;;) {
-        std::array<pollfd, 2> ready{{{m_listener.get(), POLLIN, 0}, {m_wakeRead.get(), POLLIN, 0}}};
-        if (::poll(ready.data(), ready.size(), -1) < 0) {
-            continue;
-        }
-        if (ready[1].revents != 0) {
-            return;
-        }
-        if ((ready[0].revents & POLLIN) != 0) {
-            FileDescriptor client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (client.valid()) {
-                handle(std::move(client));
-            }
-        }
-    }
-}
-
-void LoopbackHttpServer::handle(FileDescriptor client) {
-    const RequestLine request = requestLine(readRequestHead(client.get()));
-    const bool get = request.method == "GET";
-    const bool head = request.method == "HEAD";
+void LoopbackHttpServer::answer(const httplib::Request& request, httplib::Response& response) {
     Answer answer = Answer::status(404, "not found");
     {
-        const std::lock_guard lock(m_mutex);
-        ++m_connections;
-        if (get) {
+        std::unique_lock lock(m_mutex);
+        if (request.method == "GET") {
             m_requested.push_back(request.target);
         }
         if (const auto it = m_routes.find(request.target); it != m_routes.end()) {
             answer = it->second;
         }
+        if (answer.neverAnswer) {
+            m_stoppingChanged.wait(lock, [this] { return m_stopping; });
+            answer = Answer::status(503, "stopping");
+        }
     }
-    if (!get && !head) {
-        answer = Answer::status(405, "only GET and HEAD").withHeader("Allow", "GET, HEAD");
-    }
-    if (answer.neverAnswer) {
-        m_parked.push_back(std::move(client));
-        return;
-    }
-    sendAll(client.get(), responseHead(answer));
-    if (!head) {
-        sendAll(client.get(), answer.body);
-    }
+    fill(response, answer);
 }
 
 }  // namespace winter::net

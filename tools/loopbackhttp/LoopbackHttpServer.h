@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -10,17 +13,23 @@
 #include <vector>
 
 #include "tools/loopbackhttp/Answer.h"
-#include "tools/loopbackhttp/FileDescriptor.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace winter::net {
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests and sample servers: GET and HEAD (other methods
-// get 405), one connection at a time on its own thread, every answer closing its connection.
-// Targets (path and query) are matched exactly as requested; unknown ones get 404.
+// An HTTP/1.1 server on 127.0.0.1 for tests and sample servers, on its own threads: GET and HEAD
+// (other methods get 405), every answer closing its connection. Targets (path and query) are
+// matched exactly as requested; unknown ones get 404.
 class LoopbackHttpServer {
   public:
     // Port 0 picks a free port. Throws std::runtime_error when the port cannot be had.
     explicit LoopbackHttpServer(std::uint16_t port = 0);
+    // Releases silent answers and waits for every connection to end.
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -34,24 +43,21 @@ class LoopbackHttpServer {
 
     // GET targets in the order they arrived (HEAD probes are not counted).
     [[nodiscard]] std::vector<std::string> requestedTargets() const;
-    [[nodiscard]] std::size_t countOf(std::string_view target) const;
     // Every connection taken, whatever it asked for.
-    [[nodiscard]] std::size_t connectionsAccepted() const;
+    [[nodiscard]] std::size_t connectionsAccepted() const { return m_connections; }
 
   private:
-    void serve();
-    void handle(FileDescriptor client);
+    void answer(const httplib::Request& request, httplib::Response& response);
 
-    FileDescriptor m_listener;
-    FileDescriptor m_wakeRead;
-    FileDescriptor m_wakeWrite;
+    std::unique_ptr<httplib::Server> m_http;
     std::uint16_t m_port = 0;
-    std::vector<FileDescriptor> m_parked;  // connections held open by silent answers; server thread only
+    std::atomic<std::size_t> m_connections = 0;
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_stoppingChanged;
+    bool m_stopping = false;
     std::map<std::string, Answer> m_routes;
     std::vector<std::string> m_requested;
-    std::size_t m_connections = 0;
     std::thread m_thread;
 };
 

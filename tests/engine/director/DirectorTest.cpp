@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "LifecycleProbe.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "tests/engine/director/LifecycleProbe.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/JniHelper.h"
 #include "engine/services/UserDefault.h"
-#include "tests/engine/backend/ProbeLayers.h"
+#include "tests/engine/backend/headless/ProbeLayers.h"
 
 namespace engine::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/backend/headless/HeadlessHarness.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/JniHelper.h"
-#include "tests/engine/backend/ProbeLayers.h"
+#include "tests/engine/backend/headless/ProbeLayers.h"
 
 namespace engine::test {
 namespace {

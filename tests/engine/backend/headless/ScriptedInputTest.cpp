@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/HeadlessHarness.h"
-#include "tests/engine/backend/ProbeLayers.h"
+#include "tests/engine/backend/headless/ProbeLayers.h"
 
 namespace engine::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/sdl/SdlTestSupport.h"
+#include "tests/engine/backend/sdl/SdlTestSupport.h"
 
 namespace engine::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/TextureContainer.h"
-#include "tests/engine/sdl/SdlTestSupport.h"
+#include "tests/engine/backend/sdl/SdlTestSupport.h"
 
 namespace engine::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/backend/headless/SceneQuery.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "tests/engine/backend/ProbeLayers.h"
+#include "tests/engine/backend/headless/ProbeLayers.h"
 
 namespace engine::test {
 namespace {

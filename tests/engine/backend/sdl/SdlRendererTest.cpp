@@ -3,7 +3,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "tests/engine/sdl/SdlTestSupport.h"
+#include "tests/engine/backend/sdl/SdlTestSupport.h"
 
 namespace engine::test {
 namespace {

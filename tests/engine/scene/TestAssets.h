@@ -17,7 +17,7 @@ namespace engine::test {
 class TempAssets {
   public:
     TempAssets() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "winter-widgets-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "winter-scene-XXXXXX").string();
         m_path = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
         FileUtils::getInstance().setAssetRoot(m_path);
         TextureCache::getInstance().removeAllTextures();

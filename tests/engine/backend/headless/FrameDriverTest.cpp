@@ -6,7 +6,7 @@
 
 #include "engine/backend/headless/HeadlessHarness.h"
 #include "engine/services/Clock.h"
-#include "tests/engine/backend/ProbeLayers.h"
+#include "tests/engine/backend/headless/ProbeLayers.h"
 
 namespace engine::test {
 namespace {

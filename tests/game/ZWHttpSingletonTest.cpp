@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/catalogue/CatalogueFixture.h"
+#include "tests/game/support/CatalogueFixture.h"
 
 namespace {
 
@@ -27,6 +27,10 @@ class CatalogueClientTest : public winter::test::CatalogueFixture {
         const std::vector<std::string> targets = server.requestedTargets();
         return static_cast<std::size_t>(std::count_if(
             targets.begin(), targets.end(), [](const std::string& t) { return t.rfind("/icons/", 0) == 0; }));
+    }
+    [[nodiscard]] std::size_t catalogueRequests() const {
+        const std::vector<std::string> targets = server.requestedTargets();
+        return static_cast<std::size_t>(std::count(targets.begin(), targets.end(), kCatalogueTarget));
     }
 };
 
@@ -210,14 +214,14 @@ TEST_F(CatalogueClientTest, AnUnusableReplyStopsTheRunsCatalogueRequests) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.route(kCatalogueTarget, Answer::ok(c.body, "application/json"));
-        const std::size_t before = server.countOf(kCatalogueTarget);
+        const std::size_t before = catalogueRequests();
         harness.logs().clear();
         const auto client = startClient();
         ASSERT_TRUE(pumpUntilLogged("the catalogue reply is not usable"));
         EXPECT_TRUE(client->isBusy());
         client->downloadTheIcons();
         ASSERT_TRUE(drainRequests());
-        EXPECT_EQ(server.countOf(kCatalogueTarget), before + 1);
+        EXPECT_EQ(catalogueRequests(), before + 1);
         EXPECT_TRUE(client->getIconsArray().empty());
     }
     EXPECT_EQ(iconRequests(), 0U);
@@ -242,7 +246,7 @@ TEST_F(CatalogueClientTest, AFailedCatalogueRequestMayBeRepeated) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.route(kCatalogueTarget, c.answer);
-        const std::size_t before = server.countOf(kCatalogueTarget);
+        const std::size_t before = catalogueRequests();
         harness.logs().clear();
         const auto client = startClient();
         ASSERT_TRUE(pumpUntilIdle(*client));
@@ -252,7 +256,7 @@ TEST_F(CatalogueClientTest, AFailedCatalogueRequestMayBeRepeated) {
         winter::catalogue::serveSample(server, 1);
         client->downloadTheIcons();
         ASSERT_TRUE(pumpUntilIdle(*client));
-        EXPECT_EQ(server.countOf(kCatalogueTarget), before + 2);
+        EXPECT_EQ(catalogueRequests(), before + 2);
         EXPECT_EQ(client->getIconsArray().size(), 1U);
         http().shutdown();
     }

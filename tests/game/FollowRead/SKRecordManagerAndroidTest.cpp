@@ -15,8 +15,8 @@
 #include "engine/director/MainThread.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/JniHelper.h"
-#include "support/ToneAnalysis.h"
 #include "tests/engine/services/TempDir.h"
+#include "tests/game/support/ToneAnalysis.h"
 
 namespace {
 

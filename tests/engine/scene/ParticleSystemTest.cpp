@@ -12,7 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/widgets/TestAssets.h"
+#include "tests/engine/scene/TestAssets.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/input/Touch.h"
-#include "tests/engine/sdl/SdlTestSupport.h"
+#include "tests/engine/backend/sdl/SdlTestSupport.h"
 
 namespace engine::test {
 namespace {

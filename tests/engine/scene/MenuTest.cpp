@@ -10,7 +10,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/widgets/TestAssets.h"
+#include "tests/engine/scene/TestAssets.h"
 
 namespace engine {
 namespace {
