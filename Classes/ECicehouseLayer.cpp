@@ -82,6 +82,7 @@ constexpr int kDreamZ = 2;
 constexpr float kDeliveryWait = 1.0f;
 constexpr float kWordShowWait = 1.7f;
 constexpr float kRoofTouchOpenWait = 0.6f;
+constexpr int kWordShowActionTag = 1;
 
 // Deliveries slide in from a screen width to the right.
 constexpr float kSlideDistance = 1024;
@@ -212,6 +213,16 @@ std::size_t drawBelow(std::size_t size) {
     return size == 0 ? 0 : static_cast<std::size_t>(lrand48()) % size;
 }
 
+// A hundred swaps of two drawn points.
+void shuffle(std::vector<Vec2>& points) {
+    seedFromClock();
+    for (int swap = 0; swap < kShuffleSwaps; ++swap) {
+        const std::size_t a = drawBelow(points.size());
+        const std::size_t b = drawBelow(points.size());
+        std::swap(points[a], points[b]);
+    }
+}
+
 void playEffect(const char* file) {
     engine::AudioEngine::getInstance().playEffect(file);
 }
@@ -222,66 +233,39 @@ void playEffect(const char* file) {
 struct ECicehouseLayer::Row {
     int firstBrick;
     int lastBrick;
-    int firstTurn;  // `turn` before its first brick's delivery
-    bool fourPoints;
-    int decoys;
-    bool decoysInPoolOrder;  // the roof takes the last words left instead of drawing
-    // The lion's walk when its last brick is placed, and the step after it.
-    Vec2 walkFrom;
-    Vec2 walkTo;
-    void (ECicehouseLayer::*afterWalk)();
-    // The step after each other brick of the row is placed.
-    void (ECicehouseLayer::*nextTurn)();
+    int firstTurn;    // `turn` before its first brick's delivery
+    bool fourPoints;  // rows of four stand on the first list of row points, the others on the second
+    void (ECicehouseLayer::*nextTurn)();  // the step after each brick of the row but the last
 };
 
 namespace {
 
+using Step = void (ECicehouseLayer::*)();
+
 constexpr ECicehouseLayer::Row kRows[] = {
-    {1,
-     4,
-     0,
-     true,
-     3,
-     false,
-     {362, 421},
-     {774, 435},
-     &ECicehouseLayer::randomaction3,
-     &ECicehouseLayer::randomaction2},
-    {5,
-     8,
-     4,
-     true,
-     3,
-     false,
-     {372, 497},
-     {766, 496},
-     &ECicehouseLayer::randomaction4,
-     &ECicehouseLayer::randomaction3},
-    {9,
-     11,
-     8,
-     false,
-     2,
-     false,
-     {404, 563},
-     {742, 573},
-     &ECicehouseLayer::randomaction5,
-     &ECicehouseLayer::randomaction4},
-    {12,
-     14,
-     11,
-     false,
-     2,
-     true,
-     {456, 640},
-     {691, 637},
-     &ECicehouseLayer::randomaction5,
-     &ECicehouseLayer::randomaction5},
+    {1, 4, 0, true, &ECicehouseLayer::randomaction2},
+    {5, 8, 4, true, &ECicehouseLayer::randomaction3},
+    {9, 11, 8, false, &ECicehouseLayer::randomaction4},
+    {12, 14, 11, false, &ECicehouseLayer::randomaction5},
 };
 constexpr const ECicehouseLayer::Row& kFirstRow = kRows[0];
 constexpr const ECicehouseLayer::Row& kSecondRow = kRows[1];
 constexpr const ECicehouseLayer::Row& kThirdRow = kRows[2];
 constexpr const ECicehouseLayer::Row& kRoof = kRows[3];
+
+// The lion's walk along a row once its last brick is placed, and the step after it.
+struct RowWalk {
+    int lastBrick;
+    Vec2 from;
+    Vec2 to;
+    Step next;
+};
+constexpr RowWalk kRowWalks[] = {
+    {4, {362, 421}, {774, 435}, &ECicehouseLayer::randomaction3},
+    {8, {372, 497}, {766, 496}, &ECicehouseLayer::randomaction4},
+    {11, {404, 563}, {742, 573}, &ECicehouseLayer::randomaction5},
+    {14, {456, 640}, {691, 637}, &ECicehouseLayer::randomaction5},  // nothing left; the finale follows
+};
 
 // The row brick n belongs to.
 const ECicehouseLayer::Row& rowOfBrick(int n) {
@@ -426,8 +410,7 @@ void ECicehouseLayer::randomaction5() {
         // Opening the roof: a drawn word and the roof's delivery.
         drawWantedWord();
         playaudio();
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(kWordShowWait), engine::CallFunc::create([this] { wordShow(); })}));
+        showWordLater();
         runAction(engine::Sequence::create({engine::DelayTime::create(kDeliveryWait),
                                             engine::CallFunc::create([this] { icebrickmove3(); })}));
     } else if (turn == kRoof.firstTurn + 1) {
@@ -450,8 +433,7 @@ void ECicehouseLayer::nextRoofWord(int poolIndex, int pictureIndex) {
         picture->setTag(wantedWord);
     }
     playaudio();
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kWordShowWait), engine::CallFunc::create([this] { wordShow(); })}));
+    showWordLater();
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(kRoofTouchOpenWait), engine::CallFunc::create([this] { touchOpen(); })}));
 }
@@ -473,9 +455,17 @@ void ECicehouseLayer::showWantedWord() {
 void ECicehouseLayer::startTurn(void (ECicehouseLayer::*delivery)()) {
     runAction(engine::Sequence::create({engine::DelayTime::create(kDeliveryWait),
                                         engine::CallFunc::create([this, delivery] { (this->*delivery)(); }),
-                                        engine::CallFunc::create([this] { playaudio(); }),
-                                        engine::DelayTime::create(kWordShowWait),
-                                        engine::CallFunc::create([this] { wordShow(); })}));
+                                        engine::CallFunc::create([this] {
+                                            playaudio();
+                                            showWordLater();
+                                        })}));
+}
+
+void ECicehouseLayer::showWordLater() {
+    engine::Action* show = engine::Sequence::create(
+        {engine::DelayTime::create(kWordShowWait), engine::CallFunc::create([this] { wordShow(); })});
+    show->setTag(kWordShowActionTag);
+    runAction(show);
 }
 
 void ECicehouseLayer::clearRow(const Row& row) {
@@ -517,12 +507,7 @@ std::vector<Vec2>& ECicehouseLayer::pointsOf(const Row& row) {
 
 void ECicehouseLayer::deliverPictures(const Row& row) {
     std::vector<Vec2>& points = pointsOf(row);
-    seedFromClock();
-    for (int swap = 0; swap < kShuffleSwaps; ++swap) {
-        const std::size_t a = drawBelow(points.size());
-        const std::size_t b = drawBelow(points.size());
-        std::swap(points[a], points[b]);
-    }
+    shuffle(points);
     turnPictures.fill(nullptr);
 
     engine::Sprite* wanted = engine::Sprite::createWithSpriteFrameName(numbered(kPicturePrefix, wantedWord));
@@ -531,7 +516,7 @@ void ECicehouseLayer::deliverPictures(const Row& row) {
     wanted->runAction(engine::MoveTo::create(kSlideSeconds, points[0]));
     pictureList->addObject(wanted);
     turnPictures[0] = wanted;
-    const bool logsPool = &row != &kThirdRow && &row != &kRoof;
+    const bool logsPool = &row == &kFirstRow || &row == &kSecondRow;  // as icebrickmove1 does
     if (logsPool) {
         engine::log("picspriteArray ->cout == %d", static_cast<int>(picturePool->count()));
     }
@@ -541,23 +526,7 @@ void ECicehouseLayer::deliverPictures(const Row& row) {
     }
     playEffect(kFlyInSound);
 
-    std::vector<std::size_t> decoys;
-    const std::size_t wantedDecoys = std::min(static_cast<std::size_t>(row.decoys), picturePool->count());
-    if (row.decoysInPoolOrder) {
-        for (std::size_t index = 0; index < wantedDecoys; ++index) {
-            decoys.push_back(index);
-        }
-    } else {
-        // Seeded once for all the decoys: seeding with the same second before every draw would
-        // repeat the draw, and the redraw of a repeat would spin until the second changes.
-        seedFromClock();
-        while (decoys.size() < wantedDecoys) {
-            const std::size_t index = drawBelow(picturePool->count());
-            if (std::find(decoys.begin(), decoys.end(), index) == decoys.end()) {
-                decoys.push_back(index);
-            }
-        }
-    }
+    const std::vector<std::size_t> decoys = drawDecoys(&row == &kRoof, points.size() - 1);
     for (std::size_t j = 1; j <= decoys.size() && j < points.size(); ++j) {
         const int word = numberAt(*picturePool, decoys[j - 1]);
         engine::Sprite* decoy = engine::Sprite::createWithSpriteFrameName(numbered(kPicturePrefix, word));
@@ -577,6 +546,28 @@ void ECicehouseLayer::deliverPictures(const Row& row) {
     } else {
         brickLocation4();
     }
+}
+
+// Indices into picturePool, one decoy for each row point after the first.
+std::vector<std::size_t> ECicehouseLayer::drawDecoys(bool lastWords, std::size_t count) const {
+    std::vector<std::size_t> decoys;
+    count = std::min(count, picturePool->count());
+    if (lastWords) {
+        for (std::size_t index = 0; index < count; ++index) {
+            decoys.push_back(index);
+        }
+        return decoys;
+    }
+    // Seeded once for all the decoys: seeding with the same second before every draw would repeat
+    // the draw, and the redraw of a repeat would spin until the second changes.
+    seedFromClock();
+    while (decoys.size() < count) {
+        const std::size_t index = drawBelow(picturePool->count());
+        if (std::ranges::find(decoys, index) == decoys.end()) {
+            decoys.push_back(index);
+        }
+    }
+    return decoys;
 }
 
 void ECicehouseLayer::brickLocation() {
@@ -689,6 +680,8 @@ void ECicehouseLayer::placeBrick(int n) {
     engine::Sprite* outline = getOutline(n + 1);
     touchAllowed = false;
     dragFree = true;
+    // Placed before its word showed: the bubble must not come back once it has hidden.
+    stopActionByTag(kWordShowActionTag);
     playEffect(kRightSound);
     dragPicture->setVisible(false);
     brick->runAction(engine::Sequence::create(
@@ -754,19 +747,22 @@ Vec2 ECicehouseLayer::standingPoint(int n) const {
 // ---- The end of a row ----
 
 void ECicehouseLayer::lionanimtions() {
-    const Row& row = rowOfBrick(turn);
-    if (&row == &kRoof) {
-        touchAllowed = false;
-    } else {
-        clearRow(row);
+    const auto walk = std::ranges::find(kRowWalks, turn, &RowWalk::lastBrick);
+    if (walk == std::end(kRowWalks)) {
+        return;
     }
-    lion->setPosition(row.walkFrom);
+    const bool finished = turn == kRoof.lastBrick;
+    if (finished) {
+        touchAllowed = false;  // the roof leaves nothing to clear
+    } else {
+        clearRow(rowOfBrick(turn));
+    }
+    lion->setPosition(walk->from);
     lion->runAction(engine::RepeatForever::create(animate(kWalkPrefix, kWalkFrames, kWalkFrameSeconds)));
     playEffect(kWalkSound);
-    const bool finished = &row == &kRoof;
-    const auto next = row.afterWalk;
+    const Step next = walk->next;
     // One call for both: lionReady() stops every action of the lion, this sequence with them.
-    lion->runAction(engine::Sequence::create({engine::MoveTo::create(kWalkSeconds, row.walkTo),
+    lion->runAction(engine::Sequence::create({engine::MoveTo::create(kWalkSeconds, walk->to),
                                               engine::DelayTime::create(kWalkRest),
                                               engine::CallFunc::create([this, next, finished] {
                                                   lionReady();

@@ -84,9 +84,13 @@ class ECicehouseLayer : public GameBaseLayer {
     void playReady();
     void drawWantedWord();
     void showWantedWord();
+    // wordShow() after the bubble's wait; a placement before then cancels it.
+    void showWordLater();
     void startTurn(void (ECicehouseLayer::*delivery)());
     void clearRow(const Row& row);
     void deliverPictures(const Row& row);
+    // The roof takes the last words left (`lastWords`), the other rows draw distinct ones.
+    [[nodiscard]] std::vector<std::size_t> drawDecoys(bool lastWords, std::size_t count) const;
     void deliverBricks(const Row& row);
     void nextRoofWord(int poolIndex, int pictureIndex);
     void placeBrick(int n);

@@ -513,6 +513,20 @@ TEST_F(IceHouse, WhileTouchesAreClosedTheLionStillAnswersATap) {
     EXPECT_TRUE(harness.logs().contains("Touch End 141.000000 290.000000"));
 }
 
+// A quick child places the brick before its word shows in the bubble: the bubble stays hidden
+// until the next word's time instead of coming back with it.
+TEST_F(IceHouse, APlacementBeforeTheWordShowsKeepsTheBubbleHiddenUntilTheNextWord) {
+    enter();
+    ASSERT_TRUE(waitForTurn(1));
+    placeNow();
+    advanceTo(1.6);  // past the moment the first word would have shown
+    EXPECT_FALSE(game()->getWantPicture()->isVisible());
+    ASSERT_TRUE(waitForTurn(2));
+    EXPECT_FALSE(game()->getWantPicture()->isVisible());
+    harness.advance(1.5);
+    EXPECT_TRUE(game()->getWantPicture()->isVisible());
+}
+
 // ---- Row ends ----
 
 struct RowEndCase {
@@ -610,6 +624,7 @@ TEST_F(IceHouse, AfterTheFinaleNothingMovesButTheLion) {
     playThrough(14);
     harness.advance(10);
     EXPECT_TRUE(game()->isTouchAllowed());
+    EXPECT_FALSE(game()->getWantPicture()->isVisible());  // the last word's bubble went with its brick
     EXPECT_EQ(
         harness.spritesShowing("s79smoke1.png").size() + harness.spritesShowing("s79smoke3.png").size() +
             harness.spritesShowing("s79smoke2.png").size() + harness.spritesShowing("s79smoke4.png").size() +
