@@ -93,8 +93,8 @@ constexpr int kShuffleSwaps = 100;
 constexpr const char* kBrickPrefix = "s79brick";
 constexpr int kRowBrickZ = 0;
 constexpr int kPictureZ = 1;
-constexpr int kFirstRowBrickTag = 100;  // brick n in the row: 100 + n
-constexpr int kSettledTag = 999;        // placed in the house, or cleared away
+constexpr int kRowBrickTagBase = 100;  // brick n in the row: 100 + n
+constexpr int kSettledTag = 999;       // placed in the house, or cleared away
 
 // The row points: rows of four stand on the first list, rows of three and the roof on the second.
 constexpr Vec2 kRowPoints4[] = {{165, 110}, {407, 110}, {639, 110}, {883, 110}};
@@ -472,7 +472,7 @@ void ECicehouseLayer::clearRow(const Row& row) {
     touchAllowed = false;
     for (int n = row.firstBrick; n <= row.lastBrick; ++n) {
         engine::Sprite* brick = getBrick(n);
-        if (brick && brick->getTag() == kFirstRowBrickTag + n) {
+        if (brick && brick->getTag() == kRowBrickTagBase + n) {
             brick->setTag(kSettledTag);
             brick->runAction(engine::MoveBy::create(kClearSeconds, kClearShift));
         }
@@ -597,7 +597,7 @@ void ECicehouseLayer::deliverBricks(const Row& row) {
         const Vec2 point = points.at(static_cast<std::size_t>(brickPoint.at(static_cast<std::size_t>(i))));
         engine::Sprite* brick = engine::Sprite::createWithSpriteFrameName(numbered(kBrickPrefix, n));
         brick->setPosition(point.x + kSlideDistance, kBrickStartY);
-        addChild(brick, kRowBrickZ, kFirstRowBrickTag + n);
+        addChild(brick, kRowBrickZ, kRowBrickTagBase + n);
         brick->runAction(engine::MoveTo::create(kSlideSeconds, point));
         bricks.at(static_cast<std::size_t>(n - 1)).reset(brick);
     }
@@ -632,7 +632,7 @@ bool ECicehouseLayer::onTouchBegan(engine::Touch* touch) {
     }
     for (int n = 1; n <= static_cast<int>(bricks.size()); ++n) {
         engine::Sprite* brick = getBrick(n);
-        if (!brick || brick->getTag() != kFirstRowBrickTag + n ||
+        if (!brick || brick->getTag() != kRowBrickTagBase + n ||
             !brick->getBoundingBox().containsPoint(point)) {
             continue;
         }
