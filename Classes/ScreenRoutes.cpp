@@ -1,5 +1,6 @@
 #include "Classes/ScreenRoutes.h"
 
+#include "Classes/ECicehouseLayer.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
@@ -24,7 +25,7 @@ constexpr Route kRoutes[] = {
     {ScreenId::ParentsCorner, std::nullopt, &ZWParentControlLayer::scene},
     {ScreenId::FlashCard, SCENE_FLASH_CARD, nullptr},
     {ScreenId::FollowReadMenu, std::nullopt, nullptr},
-    {ScreenId::IceHouse, SCENE_ICE_HOUSE, nullptr},
+    {ScreenId::IceHouse, SCENE_ICE_HOUSE, &ECicehouseLayer::scene},
     {ScreenId::PictureQuiz, SCENE_TEST, nullptr},
     {ScreenId::Win, std::nullopt, &WinLayer::scene},
     {ScreenId::Skating, SCENE_SKATING, nullptr},

@@ -48,7 +48,8 @@ class ScreenKit : public winter::test::GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        for (const char* screen : {"ZWMainScene", "ZWSnowHomeLayer", "ZWParentControlLayer", "WinLayer"}) {
+        for (const char* screen :
+             {"ZWMainScene", "ZWSnowHomeLayer", "ZWParentControlLayer", "WinLayer", "ECicehouseLayer"}) {
             ASSERT_TRUE(writeArt(screen)) << screen;
         }
     }
@@ -249,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{ScreenId::SnowHome, "ZWSnowHomeLayer"},
                       RouteCase{ScreenId::ParentsCorner, "ZWParentControlLayer"},
                       RouteCase{ScreenId::Win, "WinLayer"}, RouteCase{ScreenId::FlashCard, nullptr},
-                      RouteCase{ScreenId::FollowReadMenu, nullptr}, RouteCase{ScreenId::IceHouse, nullptr},
+                      RouteCase{ScreenId::FollowReadMenu, nullptr},
+                      RouteCase{ScreenId::IceHouse, "ECicehouseLayer"},
                       RouteCase{ScreenId::PictureQuiz, nullptr}, RouteCase{ScreenId::Skating, nullptr},
                       RouteCase{ScreenId::DressingUp, nullptr}, RouteCase{ScreenId::DecorateSnow, nullptr}));
 

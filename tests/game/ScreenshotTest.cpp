@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/ECicehouseLayer.h"
 #include "Classes/ZWParentControlLayer.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/backend/sdl/SdlApp.h"
@@ -19,10 +20,10 @@
 #include "engine/services/UserDefault.h"
 #include "tests/engine/services/TempDir.h"
 
-// Frames of the winter home and of the parents' corner drawn by the SDL backend from the generated
-// asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked
+// Frames of the winter home, the parents' corner and the ice house drawn by the SDL backend from the
+// generated asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked
 // where a picture can be checked by pixels: the pointer pulses, a snowfall shows, the goals
-// picture scrolls inside its clipped view.
+// picture scrolls inside its clipped view, the ice house is built brick by brick.
 
 namespace {
 
@@ -205,6 +206,44 @@ TEST_F(Screenshot, ParentsCornerScrollsTheGoalsPictureInsideItsView) {
         << "the strip still shows the panel";
     // Above the view the panel is drawn the same: the picture is clipped to the view.
     EXPECT_EQ(changedPixels(opened, settled, {300, 577, 680, 30}), 0);
+}
+
+TEST_F(Screenshot, IceHouseIsBuiltBrickByBrickUpToTheOpenDoors) {
+    ECicehouseLayer* game = ECicehouseLayer::create();
+    run(engine::sceneHolding(game));
+    advance(4);  // the outlines have gone, the first bricks lie in the row, the word is shown
+    const RgbaImage empty = frame();
+    save("ice-house-first-turn");
+    for (int n = 1; n <= 14; ++n) {
+        for (int frames = 0; frames < 600; ++frames) {
+            const engine::Sprite* brick = game->getTurn() == n ? game->getBrick(n) : nullptr;
+            if (brick && game->isTouchAllowed() && brick->numberOfRunningActions() == 0) {
+                break;
+            }
+            step(1);
+        }
+        ASSERT_EQ(game->getTurn(), n);
+        // The wanted picture is the one tagged with the wanted word.
+        Vec2 from;
+        for (int index = 0; index < 4; ++index) {
+            const engine::Sprite* picture = game->getTurnPicture(index);
+            if (picture && picture->getTag() == game->getWantedWord()) {
+                from = picture->getPosition();
+            }
+        }
+        if (n == 5) {
+            save("ice-house-second-row");
+        }
+        drag(from, game->getOutline(n + 1)->getPosition(), 10);
+        ASSERT_EQ(game->getBrick(n)->getTag(), 999) << "brick " << n << " was not placed";
+    }
+    advance(2.5);  // the lion's walk, the smoke, the doors, the sparkles, the cheer
+    save("ice-house-finished");
+    advance(3);
+    const RgbaImage finished = frame();
+    save("ice-house-finished-later");
+    // Fourteen bricks of 112 x 72 fill the house area that showed the background before.
+    EXPECT_GT(changedPixels(empty, finished, {398, 324, 456, 294}), 14 * 112 * 72 / 2);
 }
 
 }  // namespace

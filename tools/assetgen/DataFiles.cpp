@@ -212,10 +212,10 @@ PlistValue skating() {
 // ---- Ice-house game ----
 
 // Brick n's outline (tag n + 1): rows of four, four and three, then the roof of three, stacked
-// under the lion's walking lines.
+// under the lion's walking lines, 114 units apart so that the 112-unit bricks do not overlap.
 constexpr Point kOutlines[] = {{454, 360}, {568, 360}, {682, 360}, {796, 360}, {454, 434},
                                {568, 434}, {682, 434}, {796, 434}, {511, 508}, {625, 508},
-                               {739, 508}, {530, 582}, {625, 582}, {720, 582}};
+                               {739, 508}, {511, 582}, {625, 582}, {739, 582}};
 
 PlistValue iceHouse() {
     PlistValue entries = PlistValue::array();

@@ -535,10 +535,14 @@ void Painter::paintPanel(cairo_t* cr, const Art& art, FramePose pose) {
         cairo_set_line_width(cr, 4);
         fillRgba(1, 1, 1, 0.9);
         cairo_stroke(cr);
-    } else if (style == "snowbank" || style == "snowwall") {
+    } else if (style == "snowbank" || style == "snowwall" || style == "snowdrift") {
+        // A drift is low: only the feet of whoever stands behind it are hidden.
+        const bool drift = style == "snowdrift";
+        const double top = drift ? 0.72 : 0.25;
+        const double wave = drift ? 0.08 : 0.12;
         cairo_move_to(cr, 0, h);
         for (int x = 0; x <= 32; ++x) {
-            cairo_line_to(cr, w * x / 32.0, h * (0.25 + 0.12 * std::sin(x * 1.3)));
+            cairo_line_to(cr, w * x / 32.0, h * (top + wave * std::sin(x * 1.3)));
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);

@@ -299,7 +299,7 @@ constexpr FrameRange kSkateRanges[] = {
 // Ice-house game.
 constexpr FrameSpec kIceHouseFrames[] = {
     {"s79bg.png", backdrop(1024, 768, "icehouse")},
-    {"s79bg_Snow.png", panel(1132, 140, {}, "snowbank")},
+    {"s79bg_Snow.png", panel(1132, 140, {}, "snowdrift")},
     {"s79dream1.png", panel(190, 170, {}, "bubble")},
     {"s79doorA.png", panel(90, 130, {}, "door")},
     {"s79doorB.png", panel(90, 130, {}, "door")},
