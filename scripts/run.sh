@@ -24,7 +24,8 @@ done
 
 bash scripts/install-deps.sh
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings stay errors for developers and CI; a user's build must not stop on a compiler's false one.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_WERROR=OFF >/dev/null
 targets=(winter winter_host winter-assetgen)
 if [ "$sample_catalogue" = 1 ]; then
   targets+=(winter-catalogue-server)
