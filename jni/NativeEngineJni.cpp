@@ -5,11 +5,14 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/AssetRoot.h"
 #include "Classes/ZWHttpSingleton.h"
 #include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 #include "jni/EngineSession.h"
 
 namespace {
@@ -50,6 +53,13 @@ JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCrea
     options.assetRoot = toString(env, assetRoot);
     options.writablePath = toString(env, writablePath);
     options.offscreen = offscreen == JNI_TRUE;
+    // Refused before a window opens: a wrong root would run the game on a black screen.
+    const std::string root =
+        options.assetRoot.empty() ? engine::FileUtils::getInstance().getAssetRoot() : options.assetRoot;
+    if (const std::optional<std::string> problem = winter::assetRootProblem(root)) {
+        engine::log("jni: the engine did not start: %s", problem->c_str());
+        return 0;
+    }
     // Read by the catalogue client when the main menu first builds its more-apps board.
     ZWHttpSingleton::setCatalogueServer(toString(env, catalogueServer));
     try {

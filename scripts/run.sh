@@ -24,21 +24,25 @@ done
 
 bash scripts/install-deps.sh
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings stay errors for developers and CI; a user's build must not stop on a compiler's false one.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_WERROR=OFF >/dev/null
 targets=(winter winter_host winter-assetgen)
 if [ "$sample_catalogue" = 1 ]; then
   targets+=(winter-catalogue-server)
 fi
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
-# The generator is deterministic: the tree is made again only when the generator changed.
+# The generator is deterministic and carries its whole manifest inside, so the tree is made again
+# only when the generator's bytes changed: the stamp holds their digest, not a time, since the
+# build relinks an identical binary (and so renews its time) whenever anything it links is touched.
 assets="$build/assets"
 generator="$build/tools/assetgen/winter-assetgen"
 stamp="$assets/.generated"
-if [ ! -f "$stamp" ] || [ "$generator" -nt "$stamp" ]; then
+digest=$(sha256sum "$generator" | cut -d' ' -f1)
+if [ "$(cat "$stamp" 2>/dev/null)" != "$digest" ]; then
   rm -rf "$assets"
   "$generator" "$assets"
-  touch "$stamp"
+  echo "$digest" >"$stamp"
 fi
 
 java_args=()

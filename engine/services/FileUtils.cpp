@@ -26,6 +26,14 @@ std::string withTrailingSlash(std::string directory) {
     return directory;
 }
 
+// A relative root is taken from the working directory once, when it is set: names resolved under
+// it are then absolute, so resolving an already resolved name again leaves it unchanged.
+std::string absoluteDirectory(const std::string& directory) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(directory.empty() ? fs::path(".") : fs::path(directory), error);
+    return withTrailingSlash((error ? fs::path(directory) : absolute.lexically_normal()).string());
+}
+
 std::string defaultWritablePath() {
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -77,9 +85,10 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-void FileUtils::setAssetRoot(std::string directory) {
+void FileUtils::setAssetRoot(const std::string& directory) {
+    std::string root = absoluteDirectory(directory);
     const std::lock_guard lock(m_mutex);
-    m_assetRoot = withTrailingSlash(std::move(directory));
+    m_assetRoot = std::move(root);
 }
 
 std::string FileUtils::getAssetRoot() const {
@@ -91,8 +100,8 @@ std::string FileUtils::getAssetRoot() const {
     return m_assetRoot;
 }
 
-void FileUtils::setWritablePath(std::string directory) {
-    const std::string path = withTrailingSlash(std::move(directory));
+void FileUtils::setWritablePath(const std::string& directory) {
+    const std::string path = absoluteDirectory(directory);
     createDirectories(path);
     const std::lock_guard lock(m_mutex);
     m_writablePath = path;

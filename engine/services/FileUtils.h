@@ -19,13 +19,15 @@ class FileUtils final {
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;
 
-    // The asset root; defaults to the working directory at first use. Stored with a trailing '/'.
-    void setAssetRoot(std::string directory);
+    // The asset root; defaults to the working directory at first use. Stored absolute (a relative
+    // root, or the empty one, is taken from the working directory when set) with a trailing '/'.
+    void setAssetRoot(const std::string& directory);
     [[nodiscard]] std::string getAssetRoot() const;
 
-    // The writable directory, always ending in '/'. Created (with its parents) when set and when
-    // first asked for. Defaults to $XDG_DATA_HOME (or ~/.local/share) + "/com.zelkoria.english.winter/".
-    void setWritablePath(std::string directory);
+    // The writable directory, absolute as the asset root and always ending in '/'. Created (with
+    // its parents) when set and when first asked for. Defaults to $XDG_DATA_HOME (or
+    // ~/.local/share) + "/com.zelkoria.english.winter/".
+    void setWritablePath(const std::string& directory);
     [[nodiscard]] std::string getWritablePath() const;
 
     // Asset root + `filename`; absolute paths and the empty name are returned unchanged.

@@ -1,13 +1,15 @@
 # Runs one case of JniBridgeTest under -Xcheck:jni; fails on a non-zero exit and on any warning or
 # error the JNI checker prints, since it reports many misuses without stopping the program.
-set(environment "")
-if(PRELOAD)
-  set(environment ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD}
-      ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0)
+# WORKDIR, when given, is the JVM's working directory, where a relative ASSETS starts.
+include(${CMAKE_CURRENT_LIST_DIR}/JvmEnvironment.cmake)
+set(workdir "")
+if(WORKDIR)
+  set(workdir WORKING_DIRECTORY ${WORKDIR})
 endif()
 execute_process(
   COMMAND ${environment} ${JAVA} -Xcheck:jni -Djava.awt.headless=true -Dwinter.host.record=true -cp ${CLASSPATH}
           com.zelkoria.english.winter.JniBridgeTest ${LIBRARY} ${PROBE} ${ASSETS} ${CASE}
+  ${workdir}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)

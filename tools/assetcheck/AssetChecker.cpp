@@ -25,6 +25,17 @@ struct Size {
     int height = 0;
 };
 
+// A key as the problem lines show it. Built by appending: GCC 12 misreads `"\"" + std::string(...)`
+// (an insert at the front) as an overlapping copy and would stop an optimised build.
+std::string quoted(std::string_view key) {
+    std::string text;
+    text.reserve(key.size() + 2);
+    text += '"';
+    text += key;
+    text += '"';
+    return text;
+}
+
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -296,8 +307,7 @@ class TreeChecker final {
 
     void checkTable(const assets::DataFileSpec& data, const PlistNode& root, const assets::TableSpec& table,
                     const std::set<std::string>& frames) {
-        const std::string name =
-            table.key.empty() ? std::string("root") : "\"" + std::string(table.key) + "\"";
+        const std::string name = table.key.empty() ? std::string("root") : quoted(table.key);
         const PlistNode* array = table.key.empty() ? &root : root.find(table.key);
         if (!array || array->kind != Kind::Array) {
             return;  // reported with the root keys
@@ -452,7 +462,7 @@ class TreeChecker final {
         }
         const std::set<std::string> frames = framesOf(data);
         for (const KeySpec& key : data.rootKeys) {
-            checkValue(data.path, "\"" + std::string(key.key) + "\"", root->find(key.key), key, frames);
+            checkValue(data.path, quoted(key.key), root->find(key.key), key, frames);
         }
         for (const assets::TableSpec& table : data.tables) {
             checkTable(data, *root, table, frames);
@@ -474,7 +484,7 @@ class TreeChecker final {
             return;
         }
         for (const KeySpec& key : assets::particleKeys()) {
-            checkValue(particle.path, "\"" + std::string(key.key) + "\"", root->find(key.key), key, {});
+            checkValue(particle.path, quoted(key.key), root->find(key.key), key, {});
         }
     }
 

@@ -64,7 +64,13 @@ std::string runProgram(const std::vector<std::string>& argv) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return {};
     }
-    return "\"" + commandLine(argv) + "\" failed with status " + std::to_string(status);
+    // Appended rather than `"\"" + commandLine(argv)`: GCC 12 misreads that insert at the front as
+    // an overlapping copy and would stop an optimised build.
+    std::string failure = "\"";
+    failure += commandLine(argv);
+    failure += "\" failed with status ";
+    failure += std::to_string(status);
+    return failure;
 }
 
 }  // namespace winter::assetgen

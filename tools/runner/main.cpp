@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Classes/AssetRoot.h"
 #include "tools/runner/RunnerScript.h"
 #include "tools/runner/ScriptRunner.h"
 
@@ -83,10 +84,6 @@ int runScript(const CommandLine& line, const Script& script) {
         std::cerr << "winter-runner: cannot create " << line.out << ": " << error.message() << '\n';
         return kFailed;
     }
-    if (!fs::is_directory(line.assets)) {
-        std::cerr << "winter-runner: no asset tree at " << line.assets << '\n';
-        return kFailed;
-    }
     const fs::path tracePath = line.trace.value_or(line.out / "trace.jsonl");
     std::ofstream trace(tracePath, std::ios::binary | std::ios::trunc);
     if (!trace) {
@@ -124,6 +121,11 @@ int main(int argc, char** argv) {
     const std::optional<CommandLine> line = parseCommandLine(argc, argv);
     if (!line) {
         std::cerr << kUsage;
+        return kBadInput;
+    }
+    // Before anything runs: a wrong root would play the whole script on a black screen.
+    if (const std::optional<std::string> problem = winter::assetRootProblem(line->assets.string())) {
+        std::cerr << "winter-runner: " << *problem << '\n';
         return kBadInput;
     }
     const std::optional<std::string> text = readFile(line->script);

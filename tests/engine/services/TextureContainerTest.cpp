@@ -10,12 +10,17 @@
 namespace engine {
 namespace {
 
+// Sized first and filled in place: GCC 12 mistakes growing the vector by a four-byte list for a
+// write past its end and would stop an optimised build.
 std::vector<std::uint8_t> gradient(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
+    std::size_t at = 0;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                     static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x)});
+            rgba[at++] = static_cast<std::uint8_t>(x);
+            rgba[at++] = static_cast<std::uint8_t>(y);
+            rgba[at++] = static_cast<std::uint8_t>(x ^ y);
+            rgba[at++] = static_cast<std::uint8_t>(255 - x);
         }
     }
     return rgba;

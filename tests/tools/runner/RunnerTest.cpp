@@ -34,27 +34,34 @@ class RunnerTest : public testing::Test {
         fs::remove_all(m_directory, ignored);
     }
 
-    Outcome run(const std::string& script) {
+    Outcome run(const std::string& script) { return runIn(m_directory, WINTER_ASSET_DIR, out(), script); }
+
+    // The runner started from `workingDirectory`, where a relative `assets` or `outDirectory` starts.
+    Outcome runIn(const fs::path& workingDirectory, const std::string& assets, const fs::path& outDirectory,
+                  const std::string& script) {
         const fs::path scriptFile = m_directory / "script.txt";
         std::ofstream(scriptFile) << script;
         const fs::path messages = m_directory / "messages.txt";
-        const std::string command = "'" WINTER_RUNNER "' --assets '" WINTER_ASSET_DIR "' --out '" +
-                                    out().string() + "' '" + scriptFile.string() + "' 2>'" +
+        const std::string command = "cd '" + workingDirectory.string() +
+                                    "' && '" WINTER_RUNNER "' --assets '" + assets + "' --out '" +
+                                    outDirectory.string() + "' '" + scriptFile.string() + "' 2>'" +
                                     messages.string() + "' >/dev/null";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(messages)};
     }
 
+    [[nodiscard]] const fs::path& directory() const { return m_directory; }
     [[nodiscard]] fs::path out() const { return m_directory / "out"; }
 
-    [[nodiscard]] std::vector<std::string> traceLines() const {
+    [[nodiscard]] std::vector<std::string> traceLines(const fs::path& outDirectory) const {
         std::vector<std::string> lines;
-        std::istringstream in(readFile(out() / "trace.jsonl"));
+        std::istringstream in(readFile(outDirectory / "trace.jsonl"));
         for (std::string line; std::getline(in, line);) {
             lines.push_back(line);
         }
         return lines;
     }
+    [[nodiscard]] std::vector<std::string> traceLines() const { return traceLines(out()); }
 
     static std::string readFile(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -190,6 +197,53 @@ TEST_F(RunnerTest, EventsAfterTheGameQuitAreNotRun) {
     EXPECT_NE(outcome.messages.find("2 of 3 events run"), std::string::npos) << outcome.messages;
     EXPECT_NE(outcome.messages.find("the game ended before the script did"), std::string::npos);
     EXPECT_FALSE(fs::exists(out() / "late.png"));
+}
+
+// Runs without a catalogue server repeat frame for frame, so a relative root must give the very
+// trace and picture of the absolute one; the tree is found, so nothing is reported missing.
+TEST_F(RunnerTest, RelativeAssetRootPlaysExactlyAsTheAbsoluteOne) {
+    const std::string script = "at 1 host movie-end\nat 3 shot menu.png\n";
+    const Outcome absolute = runIn(directory(), WINTER_ASSET_DIR, "absolute", script);
+    ASSERT_EQ(absolute.status, 0) << absolute.messages;
+    const std::string relativeRoot = fs::relative(WINTER_ASSET_DIR, directory()).string();
+    ASSERT_TRUE(relativeRoot.starts_with("..")) << relativeRoot;
+    const Outcome relative = runIn(directory(), relativeRoot, "relative", script);
+    ASSERT_EQ(relative.status, 0) << relative.messages;
+
+    const std::vector<std::string> lines = traceLines(directory() / "relative");
+    EXPECT_EQ(lines, traceLines(directory() / "absolute"));
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        EXPECT_EQ(line.find("cannot read"), std::string::npos) << line;
+    }
+    const std::string shot = readFile(directory() / "relative" / "menu.png");
+    EXPECT_FALSE(shot.empty());
+    EXPECT_TRUE(shot == readFile(directory() / "absolute" / "menu.png")) << "the pictures differ";
+}
+
+// A root without a tree stops the runner before anything runs, naming the directory it looked in.
+TEST_F(RunnerTest, AssetRootWithoutATreeFailsAtOnceNamingIt) {
+    fs::create_directories(directory() / "empty");
+    fs::create_directories(directory() / "partial" / "PublicImage");
+    struct Case {
+        std::string assets;
+        std::string message;
+    };
+    const std::string base = directory().string();
+    const Case cases[] = {
+        {base + "/missing", "no asset tree at \"" + base + "/missing\": there is no such directory"},
+        {"missing", "no asset tree at \"" + base + "/missing\": there is no such directory"},
+        {"empty", "no asset tree at \"" + base + "/empty\": it has no PublicImage/loading.png"},
+        {"./partial/", "no asset tree at \"" + base + "/partial\": it has no PublicImage/loading.png"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome =
+            runIn(directory(), c.assets, out(), "at 1 host movie-end\nat 3 shot menu.png\n");
+        EXPECT_EQ(outcome.status, 2) << c.assets;
+        EXPECT_NE(outcome.messages.find("winter-runner: " + c.message), std::string::npos)
+            << c.assets << ": " << outcome.messages;
+        EXPECT_FALSE(fs::exists(out() / "trace.jsonl")) << c.assets;
+    }
 }
 
 TEST_F(RunnerTest, ShotBeforeAnyFrameFailsWithItsLine) {

@@ -14,13 +14,28 @@ final class CatalogueProbe {
     private final String url;
     private HttpClient client;
 
-    /** A null url: no server configured, so no network to speak of. */
-    CatalogueProbe(String url) {
-        this.url = url;
+    /** A null or empty setting: no server configured, so no network to speak of. */
+    CatalogueProbe(String setting) {
+        this.url = baseUrl(setting);
+    }
+
+    /**
+     * The server's address as the game's catalogue client reads the same setting: trailing slashes
+     * are ignored and a bare host ("127.0.0.1:8080") is spoken to over plain http. Null for none.
+     */
+    static String baseUrl(String setting) {
+        if (setting == null || setting.isEmpty()) {
+            return null;
+        }
+        String address = setting;
+        while (address.endsWith("/")) {
+            address = address.substring(0, address.length() - 1);
+        }
+        return address.contains("://") ? address : "http://" + address;
     }
 
     synchronized boolean responds() {
-        if (url == null || url.isEmpty()) {
+        if (url == null) {
             return false;
         }
         try {

@@ -92,9 +92,10 @@ final class EngineThread {
     }
 
     private void run() {
-        final String assets = options.assets() == null ? null : options.assets().toAbsolutePath().toString();
+        // Relative roots go as given: the engine takes them from the working directory.
+        final String assets = options.assets() == null ? null : options.assets().toString();
         handle = NativeEngine.nativeCreate(options.width(), options.height(), assets,
-            options.writableDirectory().toAbsolutePath().toString(), !options.hasDisplay(), options.catalogueUrl());
+            options.writableDirectory().toString(), !options.hasDisplay(), options.catalogueUrl());
         if (handle == 0) {
             HostLog.info("the engine did not start");
             ended.countDown();

@@ -15,8 +15,9 @@ final class HostOptions {
         "  --quit-answer yes|no the answer to the quit question when headless (default: no)",
         "  --frames N           stop after N frames",
         "  --seconds S          stop after S seconds",
-        "  --catalogue URL      the app-catalogue server (e.g. http://127.0.0.1:8080): the network check",
-        "                       asks it, the game fetches its catalogue and icons from it",
+        "  --catalogue URL      the app-catalogue server (e.g. http://127.0.0.1:8080, or 127.0.0.1:8080 for",
+        "                       http): the network check asks it, the game fetches its catalogue and icons",
+        "                       from it",
         "  --size WxH           the window size in pixels (default: 1280x768)",
         "  --screenshot FILE    with --headless: the last frame as a PNG file when the host stops");
 

@@ -16,8 +16,9 @@ final class NativeEngine {
 
     /**
      * Opens the surface (a window, or offscreen), sets the file roots (null or empty keeps the
-     * engine's default) and the app-catalogue server (null or empty: none, only cached icons are
-     * shown), and launches the game. Returns 0 when the engine cannot start.
+     * engine's default; relative ones are taken from the working directory) and the app-catalogue
+     * server (null or empty: none, only cached icons are shown), and launches the game. Returns 0
+     * when the engine cannot start, among others when the asset root holds no asset tree.
      */
     static native long nativeCreate(int width, int height, String assetRoot, String writablePath,
                                     boolean offscreen, String catalogueServer);

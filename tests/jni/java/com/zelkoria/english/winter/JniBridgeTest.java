@@ -1,5 +1,6 @@
 package com.zelkoria.english.winter;
 
+import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -11,6 +12,7 @@ import java.util.concurrent.Callable;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
+import javax.imageio.ImageIO;
 
 /**
  * The library inside a real JVM with the desktop host's classes: one case per run, named on the
@@ -42,8 +44,13 @@ final class JniBridgeTest {
         NativeProbe.captureLog();
         final Path writable = Files.createTempDirectory("winter-jni-test");
         try {
-            host = GameHost.start(HostOptions.parse("--library", args[0], "--assets", args[2], "--writable",
-                writable.toString(), "--headless", "--skip-intro", "--quit-answer", "no"));
+            final Path lastFrame = writable.resolve("last-frame.png");
+            final List<String> options = new ArrayList<>(List.of("--library", args[0], "--assets", args[2],
+                "--writable", writable.toString(), "--headless", "--skip-intro", "--quit-answer", "no"));
+            if (args[3].equals("relative-assets")) {
+                options.addAll(List.of("--screenshot", lastFrame.toString()));
+            }
+            host = GameHost.start(HostOptions.parse(options.toArray(String[]::new)));
             check(waitFor(() -> "ZWMainScene".equals(onEngine(NativeProbe::runningLayer))),
                 "the main menu runs once the intro has ended");
             switch (args[3]) {
@@ -52,6 +59,7 @@ final class JniBridgeTest {
                 case "failing-host" -> failingHost();
                 case "entry-points" -> entryPoints();
                 case "threads" -> callbacksFromOtherThreads();
+                case "relative-assets" -> relativeAssets(Path.of(args[2]), lastFrame);
                 default -> throw new IllegalArgumentException("unknown case " + args[3]);
             }
             if (!args[3].equals("entry-points")) {
@@ -195,6 +203,30 @@ final class JniBridgeTest {
             && call.thread().equals("winter-player"), WAIT_MILLIS) != null, "the player reports from its thread");
         check(waitFor(() -> NativeProbe.reportsOnEngineThread() == 3), "and the screen hears it on the engine thread");
         check(NativeProbe.reportsElsewhere() == 0, "no report runs on any other thread");
+    }
+
+    // Started from a working directory of the test's choosing with the asset root relative to it.
+    private static void relativeAssets(Path assets, Path lastFrame) throws Exception {
+        check(!assets.isAbsolute(), "the asset root " + assets + " is relative");
+        gameCarriesOn();
+        check(countFrom(0, "not found") == 0 && countFrom(0, "cannot read") == 0, "no asset is missing");
+        host.engine().stop();
+        check(host.engine().awaitEnd(WAIT_MILLIS), "the engine ends");
+        final BufferedImage frame = Files.isRegularFile(lastFrame) ? ImageIO.read(lastFrame.toFile()) : null;
+        check(frame != null && litPixels(frame) > frame.getWidth() * frame.getHeight() / 2,
+            "the last frame shows the menu, not a black screen");
+    }
+
+    private static long litPixels(BufferedImage image) {
+        long lit = 0;
+        for (int y = 0; y < image.getHeight(); ++y) {
+            for (int x = 0; x < image.getWidth(); ++x) {
+                if ((image.getRGB(x, y) & 0xFFFFFF) != 0) {
+                    ++lit;
+                }
+            }
+        }
+        return lit;
     }
 
     private static void gameCarriesOn() throws Exception {
