@@ -25,7 +25,7 @@ done
 bash scripts/install-deps.sh
 
 # Warnings stay errors for developers and CI; a user's build must not stop on a compiler's false one.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_WERROR=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWINTER_WERROR=OFF >/dev/null
 targets=(winter winter_host winter-assetgen)
 if [ "$sample_catalogue" = 1 ]; then
   targets+=(winter-catalogue-server)

@@ -11,7 +11,8 @@ bash scripts/check-format.sh
 jobs=$(nproc)
 run_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@"
+  # Warnings are errors here even in a build directory that run.sh configured without.
+  cmake -S . -B "$dir" -DWINTER_WERROR=ON "$@"
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
@@ -23,7 +24,7 @@ run_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_SANITIZE=ON 
 # the host callbacks handed to the engine thread, the audio backend's finished callbacks and the
 # catalogue client.
 threaded=(engine_core_test engine_http_client_test loopback_http_test engine_jni_helper_test engine_sdl_test game_record_manager_test game_catalogue_test)
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_TSAN=ON -DWINTER_BENCH=OFF
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_WERROR=ON -DWINTER_TSAN=ON -DWINTER_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "$(IFS='|'; echo "${threaded[*]}")"
 echo "test.sh: all tests passed in the normal, the sanitizer and the thread-sanitizer build"

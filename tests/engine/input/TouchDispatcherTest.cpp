@@ -52,7 +52,8 @@ class SetRecorder final : public MultiTouchDelegate {
     void record(const char* phase, const TouchSet& touches) {
         std::string line = std::string("set ") + phase;
         for (const Touch* touch : touches) {
-            line += " " + std::to_string(touch->getID());
+            line += ' ';
+            line += std::to_string(touch->getID());
         }
         m_log.push_back(line);
     }
