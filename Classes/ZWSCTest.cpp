@@ -398,6 +398,10 @@ void ZWSCTest::showBrand(engine::Node* /*node*/) {
         logContentError("no board layout holds a board; no question can be asked");
         return;
     }
+    if (spots.size() < wanted) {
+        logContentError(
+            engine::formatString("a question of %zu boards has %zu places", wanted, spots.size()));
+    }
     spots.resize(std::min(spots.size(), wanted));
     selectNowGifts(static_cast<int>(spots.size()));
 
