@@ -165,8 +165,10 @@ constexpr float kNextToQuestion = 0.5f;
 
 // The tags the quiz's own children carry; a decoration must not take one.
 bool isQuizTag(int tag) {
+    const bool boardTag = tag >= kFirstBoardTag && tag < kFirstBoardTag + kTagsPerBoard * kMaxBoards &&
+                          (tag - kFirstBoardTag) % kTagsPerBoard <= kPictureTag - kFirstBoardTag;
     return tag == kBackgroundTag || tag == kLionTag || (tag >= kBandWordTag && tag <= kBandPictureTag) ||
-           (tag >= kFirstBoardTag && tag < kFirstBoardTag + kTagsPerBoard * kMaxBoards) || tag == kSparkleTag;
+           boardTag || tag == kSparkleTag;
 }
 
 // Seeds the generator with the whole second: draws right after two reseeds in one second repeat.
@@ -196,7 +198,7 @@ void playEffect(const char* file) {
     engine::AudioEngine::getInstance().playEffect(file);
 }
 
-// The three moves of a drop from `start`: down past `rest`, a hold, and up onto it.
+// The three moves of a drop onto `rest`: down to 50 below it, a hold, and back up.
 engine::FiniteTimeAction* dropOnto(Vec2 rest) {
     return engine::Sequence::create({engine::MoveTo::create(kDropSeconds, {rest.x, rest.y - kOvershoot}),
                                      engine::DelayTime::create(kOvershootHold),
@@ -224,22 +226,10 @@ bool ZWSCTest::init() {
     if (!GameBaseLayer::init()) {
         return false;
     }
-    lionTouchable = 1;
-    brandTouchable = 0;
-    score = 0;
-    attempts = 0;
-    level = 1;
-    questionIndex = 0;
-    lionDuration = 0;
-    targetWord = 0;
-    rightTag = 0;
-    lionStyle = Wait;
-    repeatWord = kNoWord;
+    // The other fields start at their initialisers.
     reseed();
     bgIndex = static_cast<int>(lrand48() % kVariants) + 1;
 
-    levelWords.clear();
-    brandWords.clear();
     addFrameList(kPictureSheet);
     addCompressedSheet(kQuizSheet);
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -282,7 +272,7 @@ void ZWSCTest::setInterface() {
 
     scoreLabel = engine::Label::create("0", kScoreFont, kScoreFontSize);
     scoreLabel->setColor(kScoreColor);
-    scoreLabel->setPosition(kScoreSignPosition.x + kScoreRightOfSign, kScoreSignPosition.y);
+    scoreLabel->setPosition(scoreSign->getPosition().x + kScoreRightOfSign, kScoreSignPosition.y);
     addChild(scoreLabel, kTopZ);
 
     lionStyle = Wait;
@@ -327,10 +317,9 @@ void ZWSCTest::selectLevelGifts() {
 }
 
 void ZWSCTest::selectLevelGiftsTwo() {
-    const std::vector<int> asked(
-        levelWords.begin(), levelWords.begin() + std::min<std::ptrdiff_t>(kWordsPerLevel, levelWords.size()));
+    levelWords.resize(std::min<std::size_t>(levelWords.size(), kWordsPerLevel));
     reseed();
-    levelWords = drawInOrder(asked, asked.size());
+    levelWords = drawInOrder(levelWords, levelWords.size());
 }
 
 void ZWSCTest::selectNowGifts(int n) {
@@ -341,7 +330,7 @@ void ZWSCTest::selectNowGifts(int n) {
     if (found != brandWords.end()) {
         rightTag = kTagsPerBoard * static_cast<int>(found - brandWords.begin()) + kPictureTag;
     }
-    // Drawn whether or not it is needed, so that what follows sees the same sequence.
+    // Drawn whether the target is among the decoys or not.
     const long r = lrand48();
     if (found == brandWords.end()) {
         const int board = static_cast<int>(r % n);

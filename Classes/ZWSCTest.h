@@ -54,7 +54,6 @@ class ZWSCTest : public GameBaseLayer {
     [[nodiscard]] int getLevel() const { return level; }
     [[nodiscard]] int getQuestionIndex() const { return questionIndex; }
     [[nodiscard]] int getBgIndex() const { return bgIndex; }
-    [[nodiscard]] const std::vector<int>& getLevelWords() const { return levelWords; }
 
     ZWSCTest();
 

@@ -42,7 +42,6 @@ constexpr int kWords = 14;
 constexpr Vec2 kLion{1026, 122};
 constexpr Vec2 kBackButton{64, 718};
 constexpr Vec2 kQuizItem{952, 100};
-constexpr Vec2 kNowhere{640, 740};
 
 // The timeline: the first question starts 0.5 s after entering; its pictures take taps 1.8 s
 // later. After a right tap the next question starts 2.5 s later, after a second wrong one 2.3 s.
@@ -412,10 +411,11 @@ TEST_F(PictureQuiz, APlaythroughWithEveryStyleOfTheLionNamesNoMissingAsset) {
 
 // ---- Questions ----
 
+// Seconds after kStart.
 class QuizFromSecond : public PictureQuiz, public ::testing::WithParamInterface<double> {};
 
 TEST_P(QuizFromSecond, EveryQuestionShowsTheAskedWordOnceAmongDistinctDecoysFromTheFirstTen) {
-    start(GetParam());
+    start(kStart + GetParam());
     const std::vector<Question> questions = playToTheEnd();
     ASSERT_EQ(questions.size(), 14u);
     for (const Question& q : questions) {
@@ -433,7 +433,7 @@ TEST_P(QuizFromSecond, EveryQuestionShowsTheAskedWordOnceAmongDistinctDecoysFrom
 }
 
 TEST_P(QuizFromSecond, ThreeBoardsStandOnLayoutZeroAndFourOnLayoutOneOrTwoAllAtTheLayoutsScale) {
-    start(GetParam());
+    start(kStart + GetParam());
     constexpr float kScaleOfLayout[] = {1.2f, 1.1f, 1.0f};
     for (const Question& q : playToTheEnd()) {
         const int layout = layoutOf(q.boards);
@@ -446,8 +446,7 @@ TEST_P(QuizFromSecond, ThreeBoardsStandOnLayoutZeroAndFourOnLayoutOneOrTwoAllAtT
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Quiz, QuizFromSecond,
-                         ::testing::Values(kStart, kStart + 1, kStart + 2, kStart + 3, kStart + 11.5));
+INSTANTIATE_TEST_SUITE_P(Quiz, QuizFromSecond, ::testing::Values(0.0, 1.0, 2.0, 3.0, 11.5));
 
 // Starting in a second whose first draw asks a target from words 10 to 13 first.
 class HighTarget : public PictureQuiz, public ::testing::WithParamInterface<long> {};
@@ -499,7 +498,10 @@ TEST_P(SameSecond, TiesBackgroundLayoutAndScaleToTheFirstDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Quiz, SameSecond,
                          ::testing::Values(SameSecondCase{0, 3, 1.2f}, SameSecondCase{1, 4, 1.1f},
-                                           SameSecondCase{2, 4, 1.0f}));
+                                           SameSecondCase{2, 4, 1.0f}),
+                         [](const ::testing::TestParamInfo<SameSecondCase>& named) {
+                             return "FirstDraw" + std::to_string(named.param.firstDraw);
+                         });
 
 TEST_F(PictureQuiz, BoardsDropFromAboveOvershootAndSettleOnTheirRestingPoints) {
     start(kStart);
