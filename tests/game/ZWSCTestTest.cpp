@@ -342,6 +342,21 @@ TEST_F(PictureQuiz, MainMenuItemFourOpensTheQuizAndItsBackButtonReturns) {
     EXPECT_EQ(pageKinds, (std::vector<int>{1, 2}));
 }
 
+TEST_F(PictureQuiz, BackKeyReturnsToTheMainMenuAndLeavingStopsTheMusicAndEndsThePage) {
+    start(kStart);
+    toFirstAnswer();
+    harness.back();
+    harness.advanceFrames(1);
+    EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
+    const std::vector<engine::AudioEvent> calls = harness.audioCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](const engine::AudioEvent& call) { return call.op == "stopBackgroundMusic"; }));
+    const std::vector<engine::AnalyticsEvent> records = harness.analytics();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const engine::AnalyticsEvent& record) {
+        return record.name == "ZWSCTest" && record.kind == 2;
+    }));
+}
+
 TEST_F(PictureQuiz, FourteenRightAnswersOverTwoLevelsOfTheSameSevenWordsEndOnTheWinScreen) {
     start(kStart);
     const std::vector<Question> questions = playToTheEnd();
