@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture.h"
 #include "engine/services/FileUtils.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -70,6 +71,8 @@ struct Question {
     int word;  // the word the lion said
     std::vector<Board> boards;
     bool band;               // the word band was up
+    int variant;             // bgIndex
+    bool onVariant;          // the background and every board are of that variant
     std::string scoreAfter;  // the score shown right after the answer
 };
 
@@ -244,7 +247,24 @@ class PictureQuiz : public winter::test::GameFixture {
         harness.tap(right->picture);
     }
     [[nodiscard]] Question seen() const {
-        return {quiz()->getLevel(), lastWordSaid(), boards(), harness.find({7}) != nullptr, {}};
+        const int variant = quiz()->getBgIndex();
+        const auto* background = dynamic_cast<const engine::Sprite*>(harness.find({0}));
+        bool onVariant =
+            background && background->getTexture() &&
+            background->getTexture()->getPath().ends_with("s73bg" + std::to_string(variant) + ".jpg");
+        const engine::SpriteFrame* board = engine::SpriteFrameCache::getInstance().spriteFrameByName(
+            "s65board" + std::to_string(variant) + ".png");
+        for (const Board& b : boards()) {
+            const auto* sprite = dynamic_cast<const engine::Sprite*>(harness.find({22 + 10 * b.index}));
+            onVariant = onVariant && sprite->isFrameDisplayed(board);
+        }
+        return {quiz()->getLevel(),
+                lastWordSaid(),
+                boards(),
+                harness.find({7}) != nullptr,
+                variant,
+                onVariant,
+                {}};
     }
     // Answers every question right from the first one on; returns what each showed.
     std::vector<Question> playToTheEnd() {
@@ -368,6 +388,10 @@ TEST_F(PictureQuiz, FourteenRightAnswersOverTwoLevelsOfTheSameSevenWordsEndOnThe
         EXPECT_EQ(questions[q].level, q < 7 ? 1 : 2) << "question " << q;
         EXPECT_EQ(questions[q].band, q < 7) << "question " << q;  // the word band is level 1's help
         EXPECT_EQ(questions[q].scoreAfter, std::to_string(q + 1));
+        EXPECT_TRUE(questions[q].onVariant) << "question " << q;
+        if (q > 0 && q != 7) {
+            EXPECT_EQ(questions[q].variant, questions[q - 1].variant) << "a new variant within a level";
+        }
         (q < 7 ? levelOne : levelTwo).push_back(questions[q].word);
     }
     EXPECT_EQ(std::set<int>(levelOne.begin(), levelOne.end()).size(), 7u);
@@ -447,13 +471,14 @@ TEST_P(QuizFromSecond, EveryQuestionShowsTheAskedWordOnceAmongDistinctDecoysFrom
     }
 }
 
-TEST_P(QuizFromSecond, ThreeBoardsStandOnLayoutZeroAndFourOnLayoutOneOrTwoAllAtTheLayoutsScale) {
+TEST_P(QuizFromSecond, ThreeBoardsStandOnLayoutZeroAndFourOnLayoutOneOrTwoAllAtTheLayoutsScaleAndVariant) {
     start(kStart + GetParam());
     constexpr float kScaleOfLayout[] = {1.2f, 1.1f, 1.0f};
     for (const Question& q : playToTheEnd()) {
         const int layout = layoutOf(q.boards);
         ASSERT_NE(layout, -1);
         EXPECT_EQ(q.boards.size(), layout == 0 ? 3u : 4u);
+        EXPECT_TRUE(q.onVariant) << "the background or a board is not of variant " << q.variant;
         // Every board is scaled in the second of the question's first draw, which picked the layout.
         for (const Board& board : q.boards) {
             EXPECT_FLOAT_EQ(board.scale, kScaleOfLayout[layout]);
