@@ -4,6 +4,7 @@
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCTest.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -26,7 +27,8 @@ constexpr Route kRoutes[] = {
     {ScreenId::FlashCard, SCENE_FLASH_CARD, nullptr},
     {ScreenId::FollowReadMenu, std::nullopt, nullptr},
     {ScreenId::IceHouse, SCENE_ICE_HOUSE, &ECicehouseLayer::scene},
-    {ScreenId::PictureQuiz, SCENE_TEST, nullptr},
+    {ScreenId::PictureQuiz, SCENE_TEST,
+     []() -> engine::Scene* { return engine::sceneHolding(ZWSCTest::create()); }},
     {ScreenId::Win, std::nullopt, &WinLayer::scene},
     {ScreenId::Skating, SCENE_SKATING, nullptr},
     {ScreenId::DressingUp, SCENE_IN_HOUSE, nullptr},

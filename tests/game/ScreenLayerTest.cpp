@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{ScreenId::Win, "WinLayer"}, RouteCase{ScreenId::FlashCard, nullptr},
                       RouteCase{ScreenId::FollowReadMenu, nullptr},
                       RouteCase{ScreenId::IceHouse, "ECicehouseLayer"},
-                      RouteCase{ScreenId::PictureQuiz, nullptr}, RouteCase{ScreenId::Skating, nullptr},
+                      RouteCase{ScreenId::PictureQuiz, "ZWSCTest"}, RouteCase{ScreenId::Skating, nullptr},
                       RouteCase{ScreenId::DressingUp, nullptr}, RouteCase{ScreenId::DecorateSnow, nullptr}));
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Classes/ECicehouseLayer.h"
+#include "Classes/WinLayer.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCTest.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/AutoreleasePool.h"
@@ -20,10 +22,11 @@
 #include "engine/services/UserDefault.h"
 #include "tests/engine/services/TempDir.h"
 
-// Frames of the winter home, the parents' corner and the ice house drawn by the SDL backend from the
-// generated asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked
-// where a picture can be checked by pixels: the pointer pulses, a snowfall shows, the goals
-// picture scrolls inside its clipped view, the ice house is built brick by brick.
+// Frames of the winter home, the parents' corner, the ice house, the picture quiz and the win screen
+// drawn by the SDL backend from the generated asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR
+// for a person to look at, and checked where a picture can be checked by pixels: the pointer pulses,
+// a snowfall shows, the goals picture scrolls inside its clipped view, the ice house is built brick
+// by brick, the quiz's boards hang in view, the win screen's rays turn.
 
 namespace {
 
@@ -34,11 +37,11 @@ using engine::Vec2;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kStart = 1451606400.0;  // 2016-01-01T00:00:00Z
 
-// The first whole second from `from` on whose first draw of srand48(t) % 8 is `draw`.
-double secondWithFirstDraw(long draw, double from) {
+// The first whole second from `from` on whose first draw of srand48(t) % modulus is `draw`.
+double secondWithFirstDraw(long draw, double from, long modulus = 8) {
     for (long t = static_cast<long>(from);; ++t) {
         srand48(t);
-        if (lrand48() % 8 == draw) {
+        if (lrand48() % modulus == draw) {
             return static_cast<double>(t);
         }
     }
@@ -244,6 +247,40 @@ TEST_F(Screenshot, IceHouseIsBuiltBrickByBrickUpToTheOpenDoors) {
     save("ice-house-finished-later");
     // Fourteen bricks of 112 x 72 fill the house area that showed the background before.
     EXPECT_GT(changedPixels(empty, finished, {398, 324, 456, 294}), 14 * 112 * 72 / 2);
+}
+
+TEST_F(Screenshot, QuizQuestionHangsFourBoardsWithTheirPicturesInView) {
+    stop();
+    start(secondWithFirstDraw(1, kStart, 3));  // the first question has four boards, on layout 1
+    run(engine::sceneHolding(ZWSCTest::create()));
+    advance(0.2);
+    const RgbaImage empty = frame();
+    advance(2.3);  // hanging still, the lion has said the word and the band is up
+    const RgbaImage question = frame();
+    save("quiz-four-boards");
+    const engine::Node* quiz = engine::Director::getInstance().getRunningScene()->getChildren().at(0).get();
+    for (int board = 0; board < 4; ++board) {
+        const engine::Node* picture = quiz->getChildByTag(23 + 10 * board);
+        ASSERT_NE(picture, nullptr) << "board " << board;
+        const Vec2 at = picture->getPosition();
+        EXPECT_GT(changedPixels(empty, question, {at.x - 60, at.y - 60, 120, 120}), 120 * 120 / 2)
+            << "nothing drawn on board " << board;
+    }
+    // The word band at the bottom left: the asked word's picture above its word's strip.
+    EXPECT_GT(changedPixels(empty, question, {485, 85, 70, 70}), 70 * 70 / 3);
+    EXPECT_GT(changedPixels(empty, question, {400, 48, 240, 22}), 240 * 22 / 2);
+}
+
+TEST_F(Screenshot, WinScreenTurnsItsRaysAroundTheLion) {
+    run(WinLayer::scene());
+    advance(1);
+    const RgbaImage first = frame();
+    save("win-screen");
+    advance(0.5);
+    const RgbaImage later = frame();
+    // The rays turn around the middle; the lion in front of them stands still.
+    EXPECT_GT(changedPixels(first, later, {0, 0, 1280, 768}), 5000);
+    EXPECT_LT(changedPixels(first, later, {598, 405, 80, 40}), 80 * 40 / 10);
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard", nullptr},
                       MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", nullptr},
                       MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker", "ECicehouseLayer"},
-                      MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", nullptr},
+                      MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", "ZWSCTest"},
                       MenuItemCase{5, {640, 384}, "unit_ClickMainBtn", "ZWSnowHomeLayer"}));
 
 TEST_F(MainMenu, BackAsksTheHostToQuitEachTimeAndNothingElse) {

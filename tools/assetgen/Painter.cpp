@@ -354,11 +354,14 @@ void Painter::paintLabel(cairo_t* cr, const Art& art) {
     }
     const auto& base = colourFor(art.subject.empty() ? art.style : art.subject);
     const double dim = art.style == "pressed" ? 0.7 : 1.0;
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
+    // "low": the label is a strip along the bottom; the rest stays clear for a picture above it.
+    const double top = art.style == "low" ? h * 0.7 : 3;
+    const double height = h - top - 3;
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, top, 0, top + height);
     cairo_pattern_add_color_stop_rgb(gradient, 0, std::min(1.0, base[0] * dim + 0.2),
                                      std::min(1.0, base[1] * dim + 0.2), std::min(1.0, base[2] * dim + 0.2));
     cairo_pattern_add_color_stop_rgb(gradient, 1, base[0] * dim, base[1] * dim, base[2] * dim);
-    roundedRect(cr, 3, 3, w - 6, h - 6, std::min(w, h) * 0.3);
+    roundedRect(cr, 3, top, w - 6, height, std::min(w, height) * 0.3);
     cairo_set_source(cr, gradient);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(gradient);
@@ -366,7 +369,7 @@ void Painter::paintLabel(cairo_t* cr, const Art& art) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     if (!art.subject.empty()) {
-        drawText(cr, art.subject, w / 2, h / 2, w * 0.86, h * 0.8, white, dark);
+        drawText(cr, art.subject, w / 2, top + height / 2, w * 0.86, height * 0.8, white, dark);
     }
 }
 
@@ -620,7 +623,10 @@ void Painter::paintPanel(cairo_t* cr, const Art& art, FramePose pose) {
     if (!art.subject.empty()) {
         const double dark[3] = {0.15, 0.2, 0.35};
         const double white[3] = {1, 1, 1};
-        drawText(cr, art.subject, w / 2, h / 2, w * 0.8, std::min(h * 0.5, 80.0), dark, white);
+        // "score": the caption on the left, the right part left for the number shown over it.
+        const bool left = style == "score";
+        drawText(cr, art.subject, left ? w * 0.33 : w / 2, h / 2, left ? w * 0.5 : w * 0.8,
+                 std::min(h * 0.5, 80.0), dark, white);
     }
 }
 

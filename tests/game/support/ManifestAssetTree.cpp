@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/TextureContainer.h"
 #include "tools/assets/AssetManifest.h"
 
 namespace winter::test {
@@ -37,6 +38,22 @@ std::string jpegHeader(int width, int height) {
     putBigEndian(data, static_cast<std::uint32_t>(width), 2);
     data += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
     data += std::string("\xFF\xD9", 2);
+    return data;
+}
+
+// A texture container stating the size, followed by as many bytes as the stated size needs to be
+// credible; a size-reading loader never inflates them.
+std::string containerHeader(int width, int height) {
+    constexpr std::uint64_t kBestRatio = 1032;  // zlib compresses no better than this
+    const std::uint64_t payload =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 / kBestRatio + 1;
+    std::string data(engine::TextureContainer::kMagic);
+    putBigEndian(data, engine::TextureContainer::kVersion, 2);
+    putBigEndian(data, engine::TextureContainer::kFormatRgba8, 2);
+    putBigEndian(data, static_cast<std::uint32_t>(width), 4);
+    putBigEndian(data, static_cast<std::uint32_t>(height), 4);
+    putBigEndian(data, static_cast<std::uint32_t>(payload), 4);
+    data += std::string(payload, '\0');
     return data;
 }
 
@@ -93,28 +110,38 @@ bool ManifestAssetTree::writeImage(std::string_view path) const {
 
 bool ManifestAssetTree::writeSheet(std::string_view base) const {
     const assets::SheetSpec* sheet = assets::findSheet(base);
-    if (!sheet || sheet->texture != assets::TextureKind::Png) {
+    if (!sheet) {
         return false;
     }
-    // Frames side by side in one row of the texture.
+    // Frames side by side in rows no wider than a texture may be.
     std::string list =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
         "version=\"1.0\"><dict>\n<key>frames</key><dict>\n";
     int x = 0;
-    int height = 1;
+    int y = 0;
+    int rowHeight = 1;
+    int width = 1;
     for (const SizedFrame& frame : sizedFrames(*sheet)) {
+        if (x > 0 && x + frame.width > static_cast<int>(engine::TextureContainer::kMaxSide)) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 1;
+        }
         list += "<key>" + frame.name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
-                "</integer><key>y</key><integer>0</integer><key>w</key><integer>" +
+                "</integer><key>y</key><integer>" + std::to_string(y) + "</integer><key>w</key><integer>" +
                 std::to_string(frame.width) + "</integer><key>h</key><integer>" +
                 std::to_string(frame.height) + "</integer></dict>\n";
         x += frame.width;
-        height = std::max(height, frame.height);
+        width = std::max(width, x);
+        rowHeight = std::max(rowHeight, frame.height);
     }
+    const int height = y + rowHeight;
     const std::string texture = sheet->texturePath();
     list += "</dict>\n<key>metadata</key><dict><key>texture</key><string>" + fileName(texture) +
             "</string></dict>\n</dict></plist>\n";
     writeFile(sheet->plistPath(), list);
-    writeFile(texture, pngHeader(std::max(x, 1), height));
+    writeFile(texture, sheet->texture == assets::TextureKind::PvrCcz ? containerHeader(width, height)
+                                                                     : pngHeader(width, height));
     return true;
 }
 

@@ -104,6 +104,13 @@ TEST_F(AssetTreeTest, DamagedCopyListsEveryFault) {
          },
          "followMe/word/pubsnow.wav: voice is 44100 Hz, 1 channel(s), 16 bit; expected 22050 Hz, mono, 16 "
          "bit"},
+        // The quiz's decorations keep clear of its own tags; its first layout holds three boards.
+        {"Test/image/s73InFoList.plist",
+         replaceFirst("<integer>3</integer>\n      <key>zOrder</key>",
+                      "<integer>6</integer>\n      <key>zOrder</key>"),
+         "\"infoAry\" entry 0 \"tag\": 6 is outside 1 to 5"},
+        {"Test/image/s73InFoList.plist", replaceFirst("<dict>\n        <key>rope_x</key>", "", "</dict>"),
+         "\"giftsPosition\" layout 0: expected an array of at least 3 board positions"},
         {"Test/image/s73ImgTwo-ipad.pvr.ccz",
          [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
          "Test/image/s73ImgTwo-ipad.pvr.ccz: texture container rejected"},
