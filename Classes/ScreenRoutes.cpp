@@ -1,5 +1,6 @@
 #include "Classes/ScreenRoutes.h"
 
+#include "Classes/ECinhouseLayer.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
@@ -28,7 +29,7 @@ constexpr Route kRoutes[] = {
     {ScreenId::PictureQuiz, SCENE_TEST, nullptr},
     {ScreenId::Win, std::nullopt, &WinLayer::scene},
     {ScreenId::Skating, SCENE_SKATING, nullptr},
-    {ScreenId::DressingUp, SCENE_IN_HOUSE, nullptr},
+    {ScreenId::DressingUp, SCENE_IN_HOUSE, &ECinhouseLayer::scene},
     {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, nullptr},
 };
 
