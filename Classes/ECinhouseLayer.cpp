@@ -171,6 +171,7 @@ constexpr Vec2 kPieceHeld{236, 186};
 constexpr int kPieceZ = 1;
 constexpr int kPutOnTagOffset = 100;  // a ready tag plus this: the piece is on the animal
 constexpr int kNoPiece = -1;
+constexpr int kNoFinger = -1;
 
 struct Dressing {
     const char* voice;
@@ -414,6 +415,7 @@ bool ECinhouseLayer::onTouchBegan(engine::Touch* touch) {
         const engine::Sprite* held = piece(row);
         if (held && held->getBoundingBox().containsPoint(point) && held->getTag() == kPieces[row].readyTag) {
             draggedTag = kPieces[row].readyTag;
+            draggingFinger = touch->getID();
         }
     }
     return true;
@@ -508,7 +510,8 @@ void ECinhouseLayer::onTouchMoved(engine::Touch* touch) {
     const Vec2 point = convertTouchToNodeSpace(touch);
     engine::log("Touch Move %f %f", static_cast<double>(point.x), static_cast<double>(point.y));
     engine::Sprite* dragged = draggedPiece();
-    if (!dragged) {
+    // Another finger or a resting palm neither moves the piece nor lets go of it.
+    if (!dragged || touch->getID() != draggingFinger) {
         return;
     }
     dragged->setPosition(point);
@@ -612,10 +615,14 @@ void ECinhouseLayer::animaloutAudio() {
 void ECinhouseLayer::onTouchEnded(engine::Touch* touch) {
     const Vec2 point = convertTouchToNodeSpace(touch);
     engine::log("Touch End %f %f", static_cast<double>(point.x), static_cast<double>(point.y));
+    if (touch->getID() != draggingFinger) {
+        return;
+    }
     if (engine::Sprite* dragged = draggedPiece()) {
         dragged->setPosition(kPieceHeld);
     }
     draggedTag = kNoPiece;
+    draggingFinger = kNoFinger;
 }
 
 void ECinhouseLayer::onTouchCancelled(engine::Touch* touch) {

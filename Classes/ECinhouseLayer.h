@@ -83,7 +83,8 @@ class ECinhouseLayer : public ZWSnowBaseLayer {
     engine::Sprite* hat = nullptr;
     engine::Sprite* scarf = nullptr;
     engine::Sprite* gloves = nullptr;
-    int draggedTag = -1;  // the ready tag of the piece under the finger; -1 for none
+    int draggedTag = -1;      // the ready tag of the piece under the finger; -1 for none
+    int draggingFinger = -1;  // the touch that picked the piece up; -1 for none
     bool touchAllowed = true;
 
     // The pieces in the clothing table's order.

@@ -451,6 +451,24 @@ TEST_F(DressingUp, APieceLetGoOutsideItsZoneJumpsBackAndCanBeDraggedAgain) {
     EXPECT_NE(game()->piece(1), nullptr) << "the pants are on their way";
 }
 
+TEST_F(DressingUp, ASecondFingerNeitherMovesThePieceNorLetsGoOfIt) {
+    untilJacket(kDog);
+    engine::Sprite* jacket = game()->piece(0);
+    harness.press(0, kPieceHeld);
+    harness.press(1, {700, 100});  // a palm resting on the screen
+    harness.move(1, {351, 260});   // even over the jacket's zone
+    EXPECT_TRUE(near(jacket->getPosition(), kPieceHeld));
+    harness.release(1, {351, 260});
+    EXPECT_EQ(game()->getDraggedTag(), 11);
+    EXPECT_EQ(jacket->getTag(), 11);
+
+    harness.move(0, {600, 300});
+    EXPECT_TRUE(near(jacket->getPosition(), {600, 300}));
+    harness.move(0, centreOf(kGarments[0].zones[kDog]));
+    EXPECT_EQ(jacket->getTag(), 111);
+    harness.release(0, centreOf(kGarments[0].zones[kDog]));
+}
+
 struct ZoneCase {
     const char* name;
     int animal;
