@@ -359,7 +359,7 @@ constexpr DollSlot kBodySlots[] = {
     {U'\U0001F9E4', 0.85, 0.80, 0.22},
 };
 constexpr DollSlot kHeadSlots[] = {
-    {U'\U0001F9E3', 0.50, 0.665, 0.38},  // scarf, under the chin
+    {U'\U0001F9E3', 0.50, 0.70, 0.38},   // scarf, under the chin
     {U'\U0001F3A9', 0.50, 0.265, 0.42},  // hat, on top of the head
 };
 constexpr double kFaceY = 0.483;
