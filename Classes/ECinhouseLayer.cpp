@@ -315,7 +315,6 @@ bool ECinhouseLayer::init() {
     if (!ZWSnowBaseLayer::init()) {
         return false;
     }
-    touchAllowed = true;
     addSheet(kRoomSheet);
     addRoom();
     addAnimal();
@@ -338,8 +337,6 @@ bool ECinhouseLayer::init() {
     addChild(hand, kHandZ);
 
     addChild(frameSprite(kDoorFrameFrame, kDoorFramePosition));
-
-    draggedTag = kNoPiece;
     return true;
 }
 
@@ -397,7 +394,7 @@ bool ECinhouseLayer::onTouchBegan(engine::Touch* touch) {
     if (!touchAllowed) {
         return true;
     }
-    // Each test stands on its own: one tap may both say the word and use the remote control.
+    // Independent tests: a tap reaches every sprite under it that is ready for one.
     if (airConditioner->getBoundingBox().containsPoint(point) && airConditioner->getTag() == kAirTappable) {
         airConditioner->setTag(kAirSpeaking);
         play(kAnimals[isRabbit].airConditioning);
@@ -494,12 +491,11 @@ void ECinhouseLayer::windcoming() {
          })}));
 }
 
-engine::Sprite* ECinhouseLayer::createPiece(std::size_t row) {
+void ECinhouseLayer::createPiece(std::size_t row) {
     engine::Sprite* made = frameSprite(kPieces[row].handFrame, kPieceOut);
     made->setVisible(false);
     addChild(made, kPieceZ);
     this->*kPieceFields[row] = made;
-    return made;
 }
 
 void ECinhouseLayer::jaketspriteTagchange() {

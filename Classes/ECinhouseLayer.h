@@ -61,7 +61,8 @@ class ECinhouseLayer : public ZWSnowBaseLayer {
     void putOn(std::size_t row);
     void handOverNext(std::size_t row);
     void finishDressing();
-    engine::Sprite* createPiece(std::size_t row);
+    // The piece of the row, hidden in the hand's starting place.
+    void createPiece(std::size_t row);
     // The row of the newest piece the hand brought; the jacket's before any.
     [[nodiscard]] std::size_t newestRow() const;
     [[nodiscard]] engine::Sprite* draggedPiece() const;
