@@ -1,6 +1,7 @@
 #include "Classes/ScreenRoutes.h"
 
 #include "Classes/ECicehouseLayer.h"
+#include "Classes/ECinhouseLayer.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
@@ -31,7 +32,7 @@ constexpr Route kRoutes[] = {
      []() -> engine::Scene* { return engine::sceneHolding(ZWSCTest::create()); }},
     {ScreenId::Win, std::nullopt, &WinLayer::scene},
     {ScreenId::Skating, SCENE_SKATING, nullptr},
-    {ScreenId::DressingUp, SCENE_IN_HOUSE, nullptr},
+    {ScreenId::DressingUp, SCENE_IN_HOUSE, &ECinhouseLayer::scene},
     {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, nullptr},
 };
 

@@ -244,15 +244,17 @@ TEST_P(Route, BuildsTheScreensSceneOrLeavesTheRunningOne) {
     EXPECT_EQ(harness.runningLayerClass(), GetParam().layer ? GetParam().layer : "Probe");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, Route,
-    ::testing::Values(RouteCase{ScreenId::MainMenu, "ZWMainScene"},
-                      RouteCase{ScreenId::SnowHome, "ZWSnowHomeLayer"},
-                      RouteCase{ScreenId::ParentsCorner, "ZWParentControlLayer"},
-                      RouteCase{ScreenId::Win, "WinLayer"}, RouteCase{ScreenId::FlashCard, nullptr},
-                      RouteCase{ScreenId::FollowReadMenu, nullptr},
-                      RouteCase{ScreenId::IceHouse, "ECicehouseLayer"},
-                      RouteCase{ScreenId::PictureQuiz, "ZWSCTest"}, RouteCase{ScreenId::Skating, nullptr},
-                      RouteCase{ScreenId::DressingUp, nullptr}, RouteCase{ScreenId::DecorateSnow, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Routes, Route,
+                         ::testing::Values(RouteCase{ScreenId::MainMenu, "ZWMainScene"},
+                                           RouteCase{ScreenId::SnowHome, "ZWSnowHomeLayer"},
+                                           RouteCase{ScreenId::ParentsCorner, "ZWParentControlLayer"},
+                                           RouteCase{ScreenId::Win, "WinLayer"},
+                                           RouteCase{ScreenId::FlashCard, nullptr},
+                                           RouteCase{ScreenId::FollowReadMenu, nullptr},
+                                           RouteCase{ScreenId::IceHouse, "ECicehouseLayer"},
+                                           RouteCase{ScreenId::PictureQuiz, "ZWSCTest"},
+                                           RouteCase{ScreenId::Skating, nullptr},
+                                           RouteCase{ScreenId::DressingUp, "ECinhouseLayer"},
+                                           RouteCase{ScreenId::DecorateSnow, nullptr}));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Classes/ECicehouseLayer.h"
+#include "Classes/ECinhouseLayer.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWParentControlLayer.h"
 #include "Classes/ZWSCTest.h"
@@ -22,11 +23,12 @@
 #include "engine/services/UserDefault.h"
 #include "tests/engine/services/TempDir.h"
 
-// Frames of the winter home, the parents' corner, the ice house, the picture quiz and the win screen
-// drawn by the SDL backend from the generated asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR
-// for a person to look at, and checked where a picture can be checked by pixels: the pointer pulses,
-// a snowfall shows, the goals picture scrolls inside its clipped view, the ice house is built brick
-// by brick, the quiz's boards hang in view, the win screen's rays turn.
+// Frames of the winter home, the parents' corner, the ice house, the picture quiz, the win screen and
+// the dressing-up game drawn by the SDL backend from the generated asset tree, saved as PNG files in
+// WINTER_SCREENSHOT_DIR for a person to look at, and checked where a picture can be checked by pixels:
+// the pointer pulses, a snowfall shows, the goals picture scrolls inside its clipped view, the ice
+// house is built brick by brick, the quiz's boards hang in view, the win screen's rays turn, the
+// dressed animal changes its picture.
 
 namespace {
 
@@ -42,6 +44,16 @@ double secondWithFirstDraw(long draw, double from, long modulus = 8) {
     for (long t = static_cast<long>(from);; ++t) {
         srand48(t);
         if (lrand48() % modulus == draw) {
+            return static_cast<double>(t);
+        }
+    }
+}
+
+// The first whole second from `from` on whose first draw of srand48(t) % 2 is `animal`.
+double secondDrawingAnimal(long animal, double from) {
+    for (long t = static_cast<long>(from);; ++t) {
+        srand48(t);
+        if (lrand48() % 2 == animal) {
             return static_cast<double>(t);
         }
     }
@@ -282,5 +294,49 @@ TEST_F(Screenshot, WinScreenTurnsItsRaysAroundTheLion) {
     EXPECT_GT(changedPixels(first, later, {0, 0, 1280, 768}), 5000);
     EXPECT_LT(changedPixels(first, later, {598, 405, 80, 40}), 80 * 40 / 10);
 }
+
+// The remote control used, the door opened, the jacket and the pants on; the hat in the hand.
+class HalfDressed : public Screenshot, public ::testing::WithParamInterface<long> {
+  protected:
+    // Waits in tenths of a second: nothing there needs every frame drawn.
+    void wait(double seconds) {
+        constexpr float kStep = 0.1f;
+        for (long i = std::lround(seconds / kStep); i > 0; --i) {
+            engine::Clock::getInstance().advance(kStep);
+            app->stepFrame(kStep);
+        }
+    }
+};
+
+TEST_P(HalfDressed, TheAnimalWearsThePiecesPutOnAndTheHandHoldsTheNext) {
+    const long animal = GetParam();
+    const char* name = animal == 0 ? "dog" : "rabbit";
+    // Each animal's jacket and pants zones, at their centres.
+    const Vec2 jacketZone = animal == 0 ? Vec2{351, 260} : Vec2{386.5f, 265.5f};
+    const Vec2 pantsZone = animal == 0 ? Vec2{420.5f, 234} : Vec2{420, 235};
+    const engine::Rect animalArea{294, 322, 240, 300};
+    stop();
+    start(secondDrawingAnimal(animal, kStart));
+    run(ECinhouseLayer::scene());
+    wait(4.7);
+    tap({88, 160});  // the remote control
+    wait(3.1);
+    tap({957, 287});  // the door
+    wait(3.3);
+    const RgbaImage cold = frame();
+    save(std::string("dressing-up-") + name + "-cold");
+    drag({236, 186}, jacketZone, 12);
+    wait(2.4);
+    drag({236, 186}, pantsZone, 12);
+    wait(2.4);
+    save(std::string("dressing-up-") + name + "-half-dressed");
+    const RgbaImage dressed = frame();
+    EXPECT_GT(changedPixels(cold, dressed, animalArea), 2000) << "the animal looks the same";
+    // The hat is held out where the jacket was.
+    EXPECT_GT(changedPixels(cold, dressed, {171, 121, 130, 130}), 1000) << "no new piece in the hand";
+}
+
+INSTANTIATE_TEST_SUITE_P(Animals, HalfDressed, ::testing::Values(0L, 1L),
+                         [](const auto& c) { return c.param == 0 ? "Dog" : "Rabbit"; });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -177,10 +178,13 @@ const Painter::Glyph* Painter::glyph(char32_t codepoint) {
 
 void Painter::drawEmoji(cairo_t* cr, std::string_view emoji, double cx, double cy, double size) {
     const std::vector<char32_t> points = codepoints(emoji);
-    if (points.empty()) {
-        return;
+    if (!points.empty()) {
+        drawGlyph(cr, points.front(), cx, cy, size);
     }
-    const Glyph* g = glyph(points.front());
+}
+
+void Painter::drawGlyph(cairo_t* cr, char32_t codepoint, double cx, double cy, double size) {
+    const Glyph* g = glyph(codepoint);
     if (!g) {
         return;
     }
@@ -244,6 +248,9 @@ void Painter::paint(cairo_t* cr, const Art& art, FramePose pose, std::string_vie
             break;
         case Paint::Panel:
             paintPanel(cr, effective, pose);
+            break;
+        case Paint::Doll:
+            paintDoll(cr, effective, pose);
             break;
     }
 }
@@ -334,6 +341,78 @@ void Painter::paintEmoji(cairo_t* cr, const Art& art, FramePose pose) {
         cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+}
+
+// Where a doll's clothes go: centre and size as fractions of the picture's width and height
+// (from its top left), in drawing order. The face comes between the gloves and the scarf.
+struct DollSlot {
+    char32_t piece;
+    double x;
+    double y;
+    double size;  // of the width
+};
+constexpr DollSlot kBodySlots[] = {
+    {U'\U0001F456', 0.50, 0.91, 0.30},  // pants
+    {U'\U0001F9E5', 0.50, 0.74, 0.42},  // jacket
+    {U'\U0001F9E4', 0.15, 0.80, 0.22},  // gloves, one on each hand
+    {U'\U0001F9E4', 0.85, 0.80, 0.22},
+};
+constexpr DollSlot kHeadSlots[] = {
+    {U'\U0001F9E3', 0.50, 0.70, 0.38},   // scarf, under the chin
+    {U'\U0001F3A9', 0.50, 0.265, 0.42},  // hat, on top of the head
+};
+constexpr double kFaceY = 0.483;
+constexpr double kFaceSize = 0.56;
+
+void Painter::paintDoll(cairo_t* cr, const Art& art, FramePose pose) {
+    const double w = art.width;
+    const double h = art.height;
+    const std::vector<char32_t> worn = codepoints(art.style);
+    const auto wears = [&worn](char32_t piece) { return std::ranges::find(worn, piece) != worn.end(); };
+    const auto drawSlots = [&](std::span<const DollSlot> slots) {
+        for (const DollSlot& slot : slots) {
+            if (wears(slot.piece)) {
+                drawGlyph(cr, slot.piece, w * slot.x, h * slot.y, w * slot.size);
+            }
+        }
+    };
+
+    // Frames of one animation sway on their feet against each other.
+    const double t = pose.count > 1 ? static_cast<double>(pose.index) / pose.count : 0;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2 + (pose.count > 1 ? 0.03 * w * std::sin(2 * kPi * t) : 0), h);
+    cairo_rotate(cr, pose.count > 1 ? 0.05 * std::sin(2 * kPi * t) : 0);
+    cairo_translate(cr, -w / 2, -h);
+
+    cairo_set_source_rgb(cr, 0.93, 0.86, 0.74);  // fur
+    const auto blob = [cr](double cx, double cy, double rx, double ry) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_fill(cr);
+    };
+    blob(w * 0.50, h * 0.81, w * 0.27, h * 0.15);  // body
+    blob(w * 0.20, h * 0.79, w * 0.07, h * 0.09);  // arms
+    blob(w * 0.80, h * 0.79, w * 0.07, h * 0.09);
+    blob(w * 0.38, h * 0.965, w * 0.09, h * 0.03);  // feet
+    blob(w * 0.62, h * 0.965, w * 0.09, h * 0.03);
+
+    drawSlots(kBodySlots);
+    drawEmoji(cr, art.subject, w / 2, h * kFaceY, w * kFaceSize);
+    drawSlots(kHeadSlots);
+    cairo_restore(cr);
+
+    // Anything else it names is its mood, beside the head.
+    for (const char32_t mood : worn) {
+        const auto inSlots = [mood](std::span<const DollSlot> slots) {
+            return std::ranges::any_of(slots, [mood](const DollSlot& slot) { return slot.piece == mood; });
+        };
+        if (!inSlots(kBodySlots) && !inSlots(kHeadSlots)) {
+            drawGlyph(cr, mood, w * 0.82, h * 0.30, w * 0.26);
+        }
     }
 }
 

@@ -46,6 +46,7 @@ class Painter final {
 
     const Glyph* glyph(char32_t codepoint);
     void drawEmoji(cairo_t* cr, std::string_view emoji, double cx, double cy, double size);
+    void drawGlyph(cairo_t* cr, char32_t codepoint, double cx, double cy, double size);
     void drawText(cairo_t* cr, std::string_view text, double cx, double cy, double maxWidth, double maxHeight,
                   const double fill[3], const double outline[3]);
 
@@ -55,6 +56,7 @@ class Painter final {
     void paintBackdrop(cairo_t* cr, const assets::Art& art);
     void paintPanel(cairo_t* cr, const assets::Art& art, FramePose pose);
     void paintGoals(cairo_t* cr, const assets::Art& art);
+    void paintDoll(cairo_t* cr, const assets::Art& art, FramePose pose);
 
     FT_Library m_library = nullptr;
     FT_Face m_emojiFace = nullptr;

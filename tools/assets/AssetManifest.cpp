@@ -20,6 +20,9 @@ constexpr Art backdrop(int w, int h, string_view place, string_view style = {}) 
 constexpr Art panel(int w, int h, string_view caption = {}, string_view style = {}) {
     return Art{w, h, Paint::Panel, caption, style};
 }
+constexpr Art doll(int w, int h, string_view face, string_view worn) {
+    return Art{w, h, Paint::Doll, face, worn};
+}
 
 // ---- Word tables ----
 
@@ -384,26 +387,28 @@ constexpr FrameRange kRoomRanges[] = {
     {"S75Door", 1, 4, panel(200, 480, {}, "door")},
 };
 constexpr FrameSpec kDogRoomFrames[] = {{"dog111.png", emoji(240, 240, "🐕")}};
+// The animals stand on their shadow (413, 242) with the body over the drop zones; each dressing
+// adds its piece to the ones already on.
 constexpr FrameRange kDogRoomRanges[] = {
-    {"s75DogA_tremble", 1, 2, emoji(240, 300, "🐶", "🥶")},
-    {"s75DogB_Happy", 2, 21, emoji(240, 300, "🐶", "♨")},
-    {"s75DogC_Cold", 1, 3, emoji(240, 300, "🐶", "❄")},
-    {"s75DogD_Jacket", 1, 5, emoji(240, 300, "🐶", "🧥")},
-    {"s75DogD_Tr", 1, 4, emoji(240, 300, "🐶", "👖")},
-    {"s75DogD_Cat", 1, 4, emoji(240, 300, "🐶", "🎩")},
-    {"s75DogD_Scarf", 1, 3, emoji(240, 300, "🐶", "🧣")},
-    {"s75DogD_Glove", 1, 6, emoji(240, 300, "🐶", "🧤")},
+    {"s75DogA_tremble", 1, 2, doll(300, 480, "🐶", "🥶")},
+    {"s75DogB_Happy", 2, 21, doll(300, 480, "🐶", "♨")},
+    {"s75DogC_Cold", 1, 3, doll(300, 480, "🐶", "❄")},
+    {"s75DogD_Jacket", 1, 5, doll(300, 480, "🐶", "🧥")},
+    {"s75DogD_Tr", 1, 4, doll(300, 480, "🐶", "🧥👖")},
+    {"s75DogD_Cat", 1, 4, doll(300, 480, "🐶", "🧥👖🎩")},
+    {"s75DogD_Scarf", 1, 3, doll(300, 480, "🐶", "🧥👖🎩🧣")},
+    {"s75DogD_Glove", 1, 6, doll(300, 480, "🐶", "🧥👖🎩🧣🧤")},
 };
 constexpr FrameSpec kRabbitRoomFrames[] = {{"rabbit111.png", emoji(240, 240, "🐇")}};
 constexpr FrameRange kRabbitRoomRanges[] = {
-    {"s75RabbitA_tremble", 1, 2, emoji(240, 300, "🐰", "🥶")},
-    {"s75RabbitB_Happy", 2, 21, emoji(240, 300, "🐰", "♨")},
-    {"s75RabbitC_Cold", 1, 3, emoji(240, 300, "🐰", "❄")},
-    {"s75RabbitD_Jacket", 1, 4, emoji(240, 300, "🐰", "🧥")},
-    {"s75RabbitD_Tr", 1, 3, emoji(240, 300, "🐰", "👖")},
-    {"s75RabbitD_Hat", 1, 3, emoji(240, 300, "🐰", "🎩")},
-    {"s75RabbitD_Scarf", 1, 4, emoji(240, 300, "🐰", "🧣")},
-    {"s75RabbitD_Glove", 1, 4, emoji(240, 300, "🐰", "🧤")},
+    {"s75RabbitA_tremble", 1, 2, doll(300, 480, "🐰", "🥶")},
+    {"s75RabbitB_Happy", 2, 21, doll(300, 480, "🐰", "♨")},
+    {"s75RabbitC_Cold", 1, 3, doll(300, 480, "🐰", "❄")},
+    {"s75RabbitD_Jacket", 1, 4, doll(300, 480, "🐰", "🧥")},
+    {"s75RabbitD_Tr", 1, 3, doll(300, 480, "🐰", "🧥👖")},
+    {"s75RabbitD_Hat", 1, 3, doll(300, 480, "🐰", "🧥👖🎩")},
+    {"s75RabbitD_Scarf", 1, 4, doll(300, 480, "🐰", "🧥👖🎩🧣")},
+    {"s75RabbitD_Glove", 1, 4, doll(300, 480, "🐰", "🧥👖🎩🧣🧤")},
 };
 
 // Snowman decorating: items 10 to 40, the snowman's parts, and the word boards.

@@ -21,6 +21,8 @@ enum class Paint {
     Letter,    // `subject` is one letter glyph; `style` picks grey slot, coloured or small
     Backdrop,  // a winter scene; `subject` names the place
     Panel,     // a plain rounded panel; `subject` is an optional caption
+    Doll,      // `subject` is an animal's face emoji standing on a body at the picture's bottom;
+               // `style` lists the clothes it wears (each in its place) and a mood emoji
 };
 
 struct Art {

@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -251,6 +252,50 @@ TEST_F(RunnerTest, ShotBeforeAnyFrameFailsWithItsLine) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.messages.find("script.txt:1: no frame has been drawn yet"), std::string::npos)
         << outcome.messages;
+}
+
+// A child's whole dressing-up game from the start of the app: the menu's winter home, the house,
+// the remote control, the door, the five pieces dragged onto the dog, and back to the winter home.
+// The dog is drawn in second 1451606404, when the game opens 3.5 s after the start.
+constexpr const char* kDressingUpScript = R"(seed-second 1451606401
+at 1 host movie-end
+at 2 tap 640 384
+at 3 tap 718 425
+at 8.6 tap 88 160
+at 12 tap 957 287
+at 15.6 drag 236 186 351 260 0.3
+at 18.3 drag 236 186 420 234 0.3
+at 21 drag 236 186 417 471 0.3
+at 23.7 drag 236 186 424 252 0.3
+at 26.4 drag 236 186 390 270 0.3
+at 34 tap 49 733
+at 35 shot home.png
+)";
+
+TEST_F(RunnerTest, TheDressingUpGamePlaysThroughOnTheGeneratedTreeWithNothingMissing) {
+    const Outcome outcome = run(kDressingUpScript);
+    ASSERT_EQ(outcome.status, 0) << outcome.messages;
+    const std::vector<std::string> lines = traceLines();
+    std::vector<std::string> scenes;
+    int piecesOn = 0;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        if (line.find(R"("type":"scene")") != std::string::npos) {
+            scenes.push_back(line.substr(line.find(R"("layer":)")));
+        }
+        piecesOn +=
+            line.find(R"("op":"playEffect","file":"inHouse/audio/s75clothesok.wav")") != std::string::npos;
+    }
+    EXPECT_EQ(scenes,
+              (std::vector<std::string>{R"("layer":"ZWMainScene"})", R"("layer":"ZWSnowHomeLayer"})",
+                                        R"("layer":"ZWLoadingLayer"})", R"("layer":"ECinhouseLayer"})",
+                                        R"("layer":"ZWSnowHomeLayer"})"}));
+    EXPECT_EQ(piecesOn, 5);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.find("inHouse/audio/s75dogwanttoplay.mp3") != std::string::npos;
+                           }),
+              lines.end());
 }
 
 }  // namespace
