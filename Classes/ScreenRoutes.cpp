@@ -3,6 +3,7 @@
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCSkating.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -27,7 +28,8 @@ constexpr Route kRoutes[] = {
     {ScreenId::IceHouse, SCENE_ICE_HOUSE, nullptr},
     {ScreenId::PictureQuiz, SCENE_TEST, nullptr},
     {ScreenId::Win, std::nullopt, &WinLayer::scene},
-    {ScreenId::Skating, SCENE_SKATING, nullptr},
+    {ScreenId::Skating, SCENE_SKATING,
+     []() -> engine::Scene* { return engine::sceneHolding(ZWSCSkating::create()); }},
     {ScreenId::DressingUp, SCENE_IN_HOUSE, nullptr},
     {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, nullptr},
 };
