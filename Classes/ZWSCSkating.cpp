@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -108,11 +109,11 @@ constexpr int kSnowZOrder = 99;
 
 // Word boards by addWords() kind. A board is made the first time and reused after that.
 enum class Again {
-    Ignored,             // the board still shows: nothing happens, not even the sound
-    ShownWhereItStands,  // made visible where its last move left it
-    ShownAtHome,         // moved back to its first place and made visible
+    Ignored,  // the board still shows: nothing happens, not even the sound
+    InPlace,  // made visible where its last move left it
+    AtHome,   // moved back to its first place and made visible
 };
-enum class Afterwards { Removed, Hidden };
+enum class Then { Remove, Hide };
 struct WordBoard {
     int kind;
     int tag;
@@ -120,74 +121,24 @@ struct WordBoard {
     Vec2 home;
     int zOrder;
     Again again;
-    Afterwards afterwards;
+    Then then;
     float shownSeconds;
     const char* sound;
 };
+constexpr const char* kIceVoice = "PublicAudio/pubice.mp3";
+constexpr const char* kLionSkatingVoice = "PublicAudio/pubskating.mp3";
+constexpr const char* kLionWantsVoice = "PublicAudio/pubiwanttogoskating.mp3";
+constexpr const char* kMouseSkatingVoice = "Skate/audio/s77mouseskating.mp3";
+constexpr const char* kMouseWantsVoice = "Skate/audio/s77mousewanttogo.mp3";
+constexpr const char* kSkiersVoice = "Skate/audio/s77crocwanttogo.mp3";  // the same for both skiers
 constexpr WordBoard kWordBoards[] = {
-    {1,
-     71,
-     "s77ice.png",
-     {500, 676},
-     100,
-     Again::Ignored,
-     Afterwards::Removed,
-     0.6f,
-     "PublicAudio/pubice.mp3"},
-    {2,
-     72,
-     "s77skating.png",
-     {530, 240},
-     100,
-     Again::ShownWhereItStands,
-     Afterwards::Hidden,
-     1.2f,
-     "PublicAudio/pubskating.mp3"},
-    {3,
-     73,
-     "s77goskating.png",
-     {530, 400},
-     100,
-     Again::ShownWhereItStands,
-     Afterwards::Hidden,
-     1.5f,
-     "PublicAudio/pubiwanttogoskating.mp3"},
-    {4,
-     74,
-     "s77skating.png",
-     {1070, 147},
-     101,
-     Again::ShownWhereItStands,
-     Afterwards::Hidden,
-     1.2f,
-     "Skate/audio/s77mouseskating.mp3"},
-    {5,
-     75,
-     "s77goskating.png",
-     {360, 330},
-     101,
-     Again::ShownAtHome,
-     Afterwards::Hidden,
-     1.5f,
-     "Skate/audio/s77mousewanttogo.mp3"},
-    {7,
-     79,
-     "s77guskiing.png",
-     {560, 690},
-     101,
-     Again::ShownAtHome,
-     Afterwards::Hidden,
-     1.5f,
-     "Skate/audio/s77crocwanttogo.mp3"},
-    {9,
-     79,
-     "s77guskiing.png",
-     {560, 690},
-     101,
-     Again::ShownAtHome,
-     Afterwards::Hidden,
-     1.5f,
-     "Skate/audio/s77crocwanttogo.mp3"},
+    {1, 71, "s77ice.png", {500, 676}, 100, Again::Ignored, Then::Remove, 0.6f, kIceVoice},
+    {2, 72, "s77skating.png", {530, 240}, 100, Again::InPlace, Then::Hide, 1.2f, kLionSkatingVoice},
+    {3, 73, "s77goskating.png", {530, 400}, 100, Again::InPlace, Then::Hide, 1.5f, kLionWantsVoice},
+    {4, 74, "s77skating.png", {1070, 147}, 101, Again::InPlace, Then::Hide, 1.2f, kMouseSkatingVoice},
+    {5, 75, "s77goskating.png", {360, 330}, 101, Again::AtHome, Then::Hide, 1.5f, kMouseWantsVoice},
+    {7, 79, "s77guskiing.png", {560, 690}, 101, Again::AtHome, Then::Hide, 1.5f, kSkiersVoice},
+    {9, 79, "s77guskiing.png", {560, 690}, 101, Again::AtHome, Then::Hide, 1.5f, kSkiersVoice},
 };
 constexpr int kIceWord = 1;
 constexpr int kLionSkatingWord = 2;
@@ -275,48 +226,52 @@ struct SkierScript {
 
 namespace {
 
-constexpr SkierScript kElephant{kEleTag,
-                                kEleSkiingWord,
-                                "s77elepskiling1.png",
-                                {"s77elepskiling", 4, 0.2f},
-                                kEleWait,
-                                "Skate/audio/s77eledown.wav",
-                                0.1f,
-                                "Skate/audio/s77elefly.wav",
-                                0.5f,
-                                {{324, 652}, {452, 584}, {624, 373}, {659, 391}, {1364, 692}},
-                                -90,
-                                {95, 382},
-                                {190, 652},
-                                {210, 652},
-                                {298, 652},
-                                175,
-                                220,
-                                &ZWSCSkating::runEle,
-                                &ZWSCSkating::eleFly,
-                                &ZWSCSkating::changeHitEle,
-                                &ZWSCSkating::moveCrocPosition};
-constexpr SkierScript kCrocodile{kCrocTag,
-                                 kCrocSkiingWord,
-                                 "s77crocstand.png",
-                                 {"s77crocskiling", 4, 0.2f},
-                                 kCrocWait,
-                                 "Skate/audio/s77crocdown.wav",
-                                 0.2f,
-                                 "Skate/audio/s77crocfly.wav",
-                                 0.7f,
-                                 {{324, 648}, {428, 607}, {620, 378}, {696, 385}, {1364, 680}},
-                                 -85,
-                                 {102, 390},
-                                 {180, 648},
-                                 {210, 648},
-                                 {300, 648},
-                                 180,
-                                 220,
-                                 &ZWSCSkating::runCroc,
-                                 &ZWSCSkating::crocFly,
-                                 &ZWSCSkating::changeHitCroc,
-                                 &ZWSCSkating::moveElePosition};
+constexpr SkierScript kElephant{
+    .tag = kEleTag,
+    .wordKind = kEleSkiingWord,
+    .runFrame = "s77elepskiling1.png",
+    .runFrames = {"s77elepskiling", 4, 0.2f},
+    .waitFrames = kEleWait,
+    .firstSound = "Skate/audio/s77eledown.wav",
+    .firstSoundAt = 0.1f,
+    .secondSound = "Skate/audio/s77elefly.wav",
+    .secondSoundAt = 0.5f,
+    .pathDown = {{324, 652}, {452, 584}, {624, 373}, {659, 391}, {1364, 692}},
+    .lowestTilt = -90,
+    .reentry = {95, 382},
+    .climbTarget = {190, 652},
+    .waitingPlace = {210, 652},
+    .startPlace = {298, 652},
+    .windowFrom = 175,
+    .windowTo = 220,
+    .run = &ZWSCSkating::runEle,
+    .fly = &ZWSCSkating::eleFly,
+    .changeHit = &ZWSCSkating::changeHitEle,
+    .otherStepsForward = &ZWSCSkating::moveCrocPosition,
+};
+constexpr SkierScript kCrocodile{
+    .tag = kCrocTag,
+    .wordKind = kCrocSkiingWord,
+    .runFrame = "s77crocstand.png",
+    .runFrames = {"s77crocskiling", 4, 0.2f},
+    .waitFrames = kCrocWait,
+    .firstSound = "Skate/audio/s77crocdown.wav",
+    .firstSoundAt = 0.2f,
+    .secondSound = "Skate/audio/s77crocfly.wav",
+    .secondSoundAt = 0.7f,
+    .pathDown = {{324, 648}, {428, 607}, {620, 378}, {696, 385}, {1364, 680}},
+    .lowestTilt = -85,
+    .reentry = {102, 390},
+    .climbTarget = {180, 648},
+    .waitingPlace = {210, 648},
+    .startPlace = {300, 648},
+    .windowFrom = 180,
+    .windowTo = 220,
+    .run = &ZWSCSkating::runCroc,
+    .fly = &ZWSCSkating::crocFly,
+    .changeHit = &ZWSCSkating::changeHitCroc,
+    .otherStepsForward = &ZWSCSkating::moveElePosition,
+};
 
 // Shared by both skiers.
 constexpr float kStartLineX = 290;  // a skier is sent down only from beyond it
@@ -493,9 +448,6 @@ bool ZWSCSkating::init() {
     if (!ZWSnowBaseLayer::init()) {
         return false;
     }
-    iceStage = true;
-    canHitEle = canHitCroc = canHitLion = canHitMouse = canHitSled = true;
-    sledState = eleAway = crocAway = 0;
     iceBlocks.reset(engine::Array::create());
 
     addSheet(kSheet);
@@ -708,7 +660,7 @@ void ZWSCSkating::addWords(int kind) {
         if (board->again == Again::Ignored) {
             return;
         }
-        if (board->again == Again::ShownAtHome) {
+        if (board->again == Again::AtHome) {
             shown->setPosition(board->home);
         }
         shown->setVisible(true);
@@ -717,7 +669,7 @@ void ZWSCSkating::addWords(int kind) {
         shown->setPosition(board->home);
         addChild(shown, board->zOrder, board->tag);
     }
-    const bool removed = board->afterwards == Afterwards::Removed;
+    const bool removed = board->then == Then::Remove;
     shown->runAction(engine::Sequence::create({engine::DelayTime::create(board->shownSeconds),
                                                engine::CallFuncN::create([this, removed](engine::Node* n) {
                                                    if (removed) {
@@ -851,7 +803,9 @@ void ZWSCSkating::tapSkier(const SkierScript& skier) {
         tapFlag(skier) = false;
         addWords(skier.wordKind);
         after(kActDelay, skier.run);
-    } else if (awayFlag(otherSkier(skier)) == 1) {
+    } else if (const SkierScript& other = otherSkier(skier);
+               awayFlag(other) == 1 || !getChildByTag(other.tag)) {
+        // Without the other skier in the layout file nobody would ever make room: a tap does.
         stepForward(skier);
     }
 }
@@ -963,19 +917,21 @@ void ZWSCSkating::playSkiingWordSound() {
         word->runAction(engine::Sequence::create({engine::DelayTime::create(kSkiingWordShown),
                                                   engine::FadeTo::create(kSkiingWordFadeSeconds, 0)}));
     }
-    const engine::Node* elephant = getChildByTag(kEleTag);
-    const engine::Node* crocodile = getChildByTag(kCrocTag);
-    if (!elephant || !crocodile) {
-        return;
-    }
-    const float eleX = elephant->getPosition().x;
-    const float crocX = crocodile->getPosition().x;
+    // A skier missing from the layout file has no x: std::optional orders it below every number,
+    // so it never counts as on the slope nor keeps the other skier's voice away.
+    const std::optional<float> eleX = xOf(kEleTag);
+    const std::optional<float> crocX = xOf(kCrocTag);
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     if (eleX > kEleVoiceFromX && crocX < kEleVoiceCrocBelowX) {
         audio.playEffect(kEleSkiingVoice);
     } else if (crocX > kCrocVoiceFromX && crocX < kCrocVoiceToX) {
         audio.playEffect(kCrocSkiingVoice);
     }
+}
+
+std::optional<float> ZWSCSkating::xOf(int tag) const {
+    const engine::Node* node = getChildByTag(tag);
+    return node ? std::optional<float>(node->getPosition().x) : std::nullopt;
 }
 
 // ---- Sled ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "Classes/ZWSnowBaseLayer.h"
 #include "engine/core/RefPtr.h"
@@ -10,7 +11,8 @@
 
 struct SkierScript;
 
-// What the skating game's characters accept at a moment, for the screen's own checks and tests.
+// The skating game's state flags at a moment: the stage, what each character accepts, the sled's
+// place in its cycle and which skier is away.
 struct SkatingFlags {
     bool iceStage = true;
     bool canHitEle = true;
@@ -90,6 +92,7 @@ class ZWSCSkating : public ZWSnowBaseLayer {
     void breakIceAt(engine::Vec2 point);
     void breakIce(engine::Sprite* block);
     [[nodiscard]] bool hits(int tag, engine::Vec2 point) const;
+    [[nodiscard]] std::optional<float> xOf(int tag) const;
     // Removes the sprite of `tag` with its actions and puts a new one of `frame` in its place;
     // nullptr when there is no such sprite.
     engine::Sprite* replaceSprite(int tag, const char* frame, int zOrder);

@@ -718,6 +718,23 @@ INSTANTIATE_TEST_SUITE_P(Table, SkiingWord,
                                            VoiceCase{"Crocodile", true, "Skate/audio/s77crocskiing.mp3"}),
                          [](const auto& c) { return std::string(c.param.name); });
 
+TEST_F(Skating, WithoutACrocodileTheElephantStillSaysSkiingAndStepsForwardWhenTapped) {
+    std::vector<Placed> cast = kCast;
+    std::erase_if(cast, [](const Placed& p) { return p.tag == kCrocodile; });
+    writeAsset(kLayoutFile, layoutXml(cast, {{640, 300}}));
+    enter();
+    harness.tap(640, 300);
+    harness.advance(0.7);
+    harness.tap(kTapElephant);
+    harness.advance(1.6 + 0.4);
+    EXPECT_EQ(played("Skate/audio/s77eleskiing.mp3"), 1);
+    harness.advance(6);
+    ASSERT_TRUE(near(at(kElephant), {210, 652}));
+    harness.tap(at(kElephant));  // no crocodile to make room: the tap steps it forward
+    harness.advance(0.4);
+    EXPECT_TRUE(near(at(kElephant), {298, 652}));
+}
+
 // ---- Sled ----
 
 struct SledCase {
