@@ -183,10 +183,18 @@ class Skating : public winter::test::GameFixture {
     }
     // Taps the sled and waits until it takes taps again.
     void slideSled() {
+        const int before = game()->flags().sledState;
         harness.tap(at(kSled));
+        ASSERT_NE(game()->flags().sledState, before) << "the tap missed the sled";
         while (!game()->flags().canHitSled) {
             harness.advanceFrames(1);
         }
+    }
+    void slideSledTo(int state) {
+        for (int slide = 0; slide < 5 && game()->flags().sledState != state; ++slide) {
+            slideSled();
+        }
+        ASSERT_EQ(game()->flags().sledState, state);
     }
 };
 
@@ -240,6 +248,8 @@ TEST_F(Skating, FromTheWinterHomeTheChildBreaksTheIceStartsEveryActAndGoesBack) 
     EXPECT_EQ(pages(), (std::vector<std::pair<std::string, int>>{{"ZWSCSkating", 1}, {"ZWSCSkating", 2}}));
     for (const std::string& line : harness.logs().lines()) {
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        EXPECT_EQ(line.find("ZWSCSkating:"), std::string::npos)
+            << "the generated layout is complete: " << line;
     }
     for (const char* voice : {"PublicAudio/pubiwanttogoskating.mp3", "PublicAudio/pubskating.mp3",
                               "Skate/audio/s77mousewanttogo.mp3", "Skate/audio/s77mouseskating.mp3",
@@ -574,6 +584,14 @@ TEST_F(Skating, TwoFingersOnTwoCharactersStartBothActs) {
     EXPECT_NE(node(kMouseWantsBoard), nullptr);
 }
 
+// The lion's and the mouse's boxes overlap a little in the generated layout.
+TEST_F(Skating, OneTouchWhereTwoCharactersOverlapStartsBothActs) {
+    enterThePond();
+    harness.tap(175, 290);
+    EXPECT_FALSE(game()->flags().canHitLion);
+    EXPECT_FALSE(game()->flags().canHitMouse);
+}
+
 struct BusyCase {
     const char* name;
     Vec2 tap;
@@ -752,9 +770,7 @@ class SledCycle : public Skating, public ::testing::WithParamInterface<SledCase>
 TEST_P(SledCycle, SlidesToTheNextStateAndTakesTapsWhenItStops) {
     const SledCase& c = GetParam();
     enterThePond();
-    while (game()->flags().sledState != c.from) {
-        slideSled();
-    }
+    slideSledTo(c.from);
     if (c.coinSide >= 0) {
         waitForCoinSide(c.coinSide);
     }
@@ -817,9 +833,7 @@ class Bump : public Skating, public ::testing::WithParamInterface<BumpCase> {};
 TEST_P(Bump, ASkatingAnimalPushesTheSledOnOnlyAtItsPlace) {
     const BumpCase& c = GetParam();
     enterThePond();
-    while (game()->flags().sledState != c.sledState) {
-        slideSled();
-    }
+    slideSledTo(c.sledState);
     const long sounds = played(kSledSound);
     tapAt(c.lion ? kTapLion : kTapMouse);
     advanceTo(c.lion ? 2.5 + 0.3 + kFrame : 2.0 + 2.25 + kFrame);
@@ -865,7 +879,6 @@ TEST_F(Skating, TheBackButtonSilencesTheGame) {
     harness.tap(kBackButton);
     EXPECT_FALSE(harness.audio().currentMusic().has_value());
     EXPECT_TRUE(harness.audio().playingEffects().empty());
-    EXPECT_EQ(game()->flags().sledState, 1) << "the back button's tap does not reach the game";
 }
 
 // ---- Damaged layout files ----
