@@ -20,7 +20,8 @@ namespace {
 using engine::Vec2;
 
 // Multi-touch behind every other screen handler, so that the back button keeps its taps; the page
-// ends as soon as the game leaves the stage.
+// ends as soon as the game leaves the stage. Leaving withdraws only this screen's own touch
+// registration, never other handlers' that may be on the stage with it.
 constexpr ScreenChores kChores{.pageName = "ZWSCSkating",
                                .pageEnd = PageEnd::OnLeavingStage,
                                .takesTouches = true,
@@ -460,6 +461,8 @@ bool ZWSCSkating::init() {
 
     setInterface();
     addFlash();
+    // From creation on, and not stopped on leaving: the back button silences the game, while after the
+    // Back key the winter home's own music takes over.
     engine::AudioEngine::getInstance().playBackgroundMusic(kMusic, true);
     return true;
 }
@@ -669,15 +672,11 @@ void ZWSCSkating::addWords(int kind) {
         shown->setPosition(board->home);
         addChild(shown, board->zOrder, board->tag);
     }
-    const bool removed = board->then == Then::Remove;
-    shown->runAction(engine::Sequence::create({engine::DelayTime::create(board->shownSeconds),
-                                               engine::CallFuncN::create([this, removed](engine::Node* n) {
-                                                   if (removed) {
-                                                       removeWordIce(n);
-                                                   } else {
-                                                       blockMethodForHidden(n);
-                                                   }
-                                               })}));
+    const auto later =
+        board->then == Then::Remove ? &ZWSCSkating::removeWordIce : &ZWSCSkating::blockMethodForHidden;
+    shown->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(board->shownSeconds),
+         engine::CallFuncN::create([this, later](engine::Node* node) { (this->*later)(node); })}));
     engine::AudioEngine::getInstance().playEffect(board->sound);
 }
 
@@ -959,6 +958,13 @@ void ZWSCSkating::changeHitSled() {
 }
 
 SkatingFlags ZWSCSkating::flags() const {
-    return {iceStage,   canHitEle, canHitCroc, canHitLion, canHitMouse,
-            canHitSled, sledState, eleAway,    crocAway};
+    return {.iceStage = iceStage,
+            .canHitEle = canHitEle,
+            .canHitCroc = canHitCroc,
+            .canHitLion = canHitLion,
+            .canHitMouse = canHitMouse,
+            .canHitSled = canHitSled,
+            .sledState = sledState,
+            .eleAway = eleAway,
+            .crocAway = crocAway};
 }
