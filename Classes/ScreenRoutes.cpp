@@ -5,6 +5,7 @@
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCSkating.h"
 #include "Classes/ZWSCTest.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/director/Director.h"
@@ -31,7 +32,8 @@ constexpr Route kRoutes[] = {
     {ScreenId::PictureQuiz, SCENE_TEST,
      []() -> engine::Scene* { return engine::sceneHolding(ZWSCTest::create()); }},
     {ScreenId::Win, std::nullopt, &WinLayer::scene},
-    {ScreenId::Skating, SCENE_SKATING, nullptr},
+    {ScreenId::Skating, SCENE_SKATING,
+     []() -> engine::Scene* { return engine::sceneHolding(ZWSCSkating::create()); }},
     {ScreenId::DressingUp, SCENE_IN_HOUSE, &ECinhouseLayer::scene},
     {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, nullptr},
 };

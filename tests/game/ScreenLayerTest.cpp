@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, Route,
                                            RouteCase{ScreenId::FollowReadMenu, nullptr},
                                            RouteCase{ScreenId::IceHouse, "ECicehouseLayer"},
                                            RouteCase{ScreenId::PictureQuiz, "ZWSCTest"},
-                                           RouteCase{ScreenId::Skating, nullptr},
+                                           RouteCase{ScreenId::Skating, "ZWSCSkating"},
                                            RouteCase{ScreenId::DressingUp, "ECinhouseLayer"},
                                            RouteCase{ScreenId::DecorateSnow, nullptr}));
 

@@ -11,11 +11,14 @@
 #include "Classes/ECinhouseLayer.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCSkating.h"
 #include "Classes/ZWSCTest.h"
 #include "Classes/ZWSnowHomeLayer.h"
+#include "engine/backend/headless/SceneQuery.h"
 #include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
@@ -23,12 +26,13 @@
 #include "engine/services/UserDefault.h"
 #include "tests/engine/services/TempDir.h"
 
-// Frames of the winter home, the parents' corner, the ice house, the picture quiz, the win screen and
-// the dressing-up game drawn by the SDL backend from the generated asset tree, saved as PNG files in
-// WINTER_SCREENSHOT_DIR for a person to look at, and checked where a picture can be checked by pixels:
-// the pointer pulses, a snowfall shows, the goals picture scrolls inside its clipped view, the ice
-// house is built brick by brick, the quiz's boards hang in view, the win screen's rays turn, the
-// dressed animal changes its picture.
+// Frames of the winter home, the parents' corner, the ice house, the picture quiz, the win screen,
+// the dressing-up game and the skating game drawn by the SDL backend from the generated asset tree,
+// saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked where a picture
+// can be checked by pixels: the pointer pulses, a snowfall shows, the goals picture scrolls inside its
+// clipped view, the ice house is built brick by brick, the quiz's boards hang in view, the win
+// screen's rays turn, the dressed animal changes its picture, the skating game's veil lifts and its
+// characters leave their places in the middle of their acts.
 
 namespace {
 
@@ -338,5 +342,54 @@ TEST_P(HalfDressed, TheAnimalWearsThePiecesPutOnAndTheHandHoldsTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(Animals, HalfDressed, ::testing::Values(0L, 1L),
                          [](const auto& c) { return c.param == 0 ? "Dog" : "Rabbit"; });
+
+// The generated layout: the ice blocks, then the lion, the mouse, the elephant and the sled.
+TEST_F(Screenshot, SkatingIceLiftsAndTheActsRunOverThePond) {
+    run(engine::sceneHolding(ZWSCSkating::create()));
+    engine::Layer* game = engine::scene_query::layerOf(*engine::Director::getInstance().getRunningScene());
+    ASSERT_NE(game, nullptr);
+    const auto place = [game](int tag) { return game->getChildByTag(tag)->getPosition(); };
+    advance(3.5);  // the hint hand has come
+    const RgbaImage veiled = frame();
+    save("skating-ice");
+
+    for (int tag = 51; tag <= 55; ++tag) {
+        tap(place(tag));
+    }
+    advance(0.4);  // five blocks cracked, the "ice" board up
+    save("skating-ice-cracked");
+    for (int tag = 56; tag <= 61; ++tag) {
+        tap(place(tag));
+    }
+    advance(0.7);
+    const RgbaImage open = frame();
+    save("skating-pond");
+    // The veil greyed the whole picture: lifted, most of the screen brightens.
+    EXPECT_GT(changedPixels(veiled, open, {0, 0, 1280, 768}, 12), 1280 * 768 / 2);
+
+    tap({290, 380});  // the lion
+    tap({90, 230});   // the mouse
+    tap({350, 652});  // the elephant
+    tap(place(3));    // the sled
+    advance(1.6 + 0.3);
+    save("skating-elephant-down");
+    advance(1.3);  // the lion on its loop, the mouse on the ice, the elephant gone
+    const RgbaImage acting = frame();
+    save("skating-acts");
+    EXPECT_GT(changedPixels(open, acting, {170, 252, 160, 160}), 3000) << "the lion is still at home";
+    EXPECT_GT(changedPixels(open, acting, {213, 577, 170, 150}), 3000) << "the elephant is still at the top";
+
+    // From state 2 the sled turns half round at its left stop.
+    advance(3);
+    const auto* skating = dynamic_cast<const ZWSCSkating*>(game);
+    while (skating->flags().sledState != 2) {
+        tap(place(3));
+        advance(3.1);
+    }
+    tap(place(3));
+    advance(0.8 + 0.25);  // halfway through the turn
+    save("skating-sled-turning");
+    EXPECT_LT(std::abs(game->getChildByTag(3)->getOrbitScaleX()), 0.5f);
+}
 
 }  // namespace
