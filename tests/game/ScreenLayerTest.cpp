@@ -48,7 +48,8 @@ class ScreenKit : public winter::test::GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        for (const char* screen : {"ZWMainScene", "ZWSnowHomeLayer", "ZWParentControlLayer", "WinLayer"}) {
+        for (const char* screen : {"ZWMainScene", "ZWSnowHomeLayer", "ZWParentControlLayer", "WinLayer",
+                                   "SKFollowReadMenu", "SKFollowRead"}) {
             ASSERT_TRUE(writeArt(screen)) << screen;
         }
     }
@@ -245,12 +246,13 @@ TEST_P(Route, BuildsTheScreensSceneOrLeavesTheRunningOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, Route,
-    ::testing::Values(RouteCase{ScreenId::MainMenu, "ZWMainScene"},
-                      RouteCase{ScreenId::SnowHome, "ZWSnowHomeLayer"},
-                      RouteCase{ScreenId::ParentsCorner, "ZWParentControlLayer"},
-                      RouteCase{ScreenId::Win, "WinLayer"}, RouteCase{ScreenId::FlashCard, nullptr},
-                      RouteCase{ScreenId::FollowReadMenu, nullptr}, RouteCase{ScreenId::IceHouse, nullptr},
-                      RouteCase{ScreenId::PictureQuiz, nullptr}, RouteCase{ScreenId::Skating, nullptr},
-                      RouteCase{ScreenId::DressingUp, nullptr}, RouteCase{ScreenId::DecorateSnow, nullptr}));
+    ::testing::Values(
+        RouteCase{ScreenId::MainMenu, "ZWMainScene"}, RouteCase{ScreenId::SnowHome, "ZWSnowHomeLayer"},
+        RouteCase{ScreenId::ParentsCorner, "ZWParentControlLayer"}, RouteCase{ScreenId::Win, "WinLayer"},
+        RouteCase{ScreenId::FlashCard, nullptr}, RouteCase{ScreenId::FollowReadMenu, "SKFollowReadMenu"},
+        RouteCase{ScreenId::FollowReadDog, "SKFollowRead"},
+        RouteCase{ScreenId::FollowReadRabbit, "SKFollowRead"}, RouteCase{ScreenId::IceHouse, nullptr},
+        RouteCase{ScreenId::PictureQuiz, nullptr}, RouteCase{ScreenId::Skating, nullptr},
+        RouteCase{ScreenId::DressingUp, nullptr}, RouteCase{ScreenId::DecorateSnow, nullptr}));
 
 }  // namespace
