@@ -6,7 +6,13 @@
 
 namespace {
 
-using FollowReadFirstUse = winter::test::FollowReadFixture;
+class FollowReadFirstUse : public winter::test::FollowReadFixture {
+  protected:
+    void SetUp() override {
+        FollowReadFixture::SetUp();
+        harness.setAssetRoot(WINTER_ASSET_DIR);
+    }
+};
 
 // Runs in a process of its own: the recording manager is process-wide and never released.
 TEST_F(FollowReadFirstUse, TheFirstScreenAfterLaunchWithTheRabbitSpeaksInTheHighVoice) {

@@ -24,8 +24,13 @@ constexpr Vec2 kBackButton{60, 700};
 constexpr int kDogTag = 10;
 constexpr int kRabbitTag = 20;
 
+// On the generated asset tree.
 class FollowReadMenu : public winter::test::FollowReadFixture {
   protected:
+    void SetUp() override {
+        FollowReadFixture::SetUp();
+        harness.setAssetRoot(WINTER_ASSET_DIR);
+    }
     void enter() {
         harness.runScene(SKFollowReadMenu::scene());
         markEntered();

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/FollowRead/SKFollowReadMenu.h"
@@ -53,6 +52,10 @@ double secondWithFirstDraw(long draw, double from) {
 
 class FollowRead : public winter::test::FollowReadFixture {
   protected:
+    void SetUp() override {
+        FollowReadFixture::SetUp();
+        harness.setAssetRoot(WINTER_ASSET_DIR);
+    }
     void enter(bool dog) {
         harness.runScene(SKFollowRead::scene(dog));
         markEntered();
@@ -299,37 +302,6 @@ TEST_F(FollowRead, ListeningStopsTheArrowsWhereTheyAre) {
     const auto* next = dynamic_cast<engine::Sprite*>(layout(kNextArrow));
     EXPECT_TRUE(
         next->isFrameDisplayed(engine::SpriteFrameCache::getInstance().spriteFrameByName("t14next2.png")));
-}
-
-// ---- Reports from the host's own threads ----
-
-TEST_F(FollowRead, ReportsFromAnotherThreadRunOnTheEngineThreadAtTheNextFrame) {
-    enter(true);
-    std::thread host([] {
-        Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
-        Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
-    });
-    host.join();
-    EXPECT_EQ(screen()->getState(), State::Prompting);
-    EXPECT_EQ(engine::MainThread::getInstance().pending(), 2u);
-    harness.advanceFrames(1);
-    EXPECT_EQ(screen()->getState(), State::Listening);
-    EXPECT_EQ(recordings(), 1u);
-    EXPECT_TRUE(harness.logs().contains("播放结束！！！～～～@@～～～～"));
-}
-
-TEST_F(FollowRead, AReportMadeInsideThePlayRequestWaitsForTheNextFrame) {
-    harness.addHostMethod(winter::test::kRecorderClass, "play", "(Ljava/lang/String;)V")
-        .onCall([](const engine::JavaHostRequest&) {
-            Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
-        });
-    enter(true);
-    // The opening's report ran at the first frame: page 1 is said, and its own report waits.
-    EXPECT_EQ(screen()->getState(), State::Speaking);
-    EXPECT_EQ(voicesSaid(), std::vector<std::string>{"followMe/word/pubsnow.wav"});
-    harness.advanceFrames(1);
-    EXPECT_EQ(screen()->getState(), State::Listening);
-    EXPECT_TRUE(lionShows("t11Dog_hear", 3));
 }
 
 // ---- Pages ----

@@ -13,16 +13,14 @@ namespace winter::test {
 
 inline constexpr const char* kRecorderClass = "com/zelkoria/english/winter/RecordManager";
 
-// A headless session on the generated asset tree whose host has the recorder's two requests; the
-// host's reports are delivered between frames, as the host glue does, and reach the screen at the
-// start of the next frame.
+// A headless session whose host has the recorder's two requests; the host's reports are delivered
+// between frames, as the host glue does, and reach the screen at the start of the next frame.
 class FollowReadFixture : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
         harness.addHostMethod(kRecorderClass, "play", "(Ljava/lang/String;)V");
         harness.addHostMethod(kRecorderClass, "startRecord", "()V");
-        harness.setAssetRoot(WINTER_ASSET_DIR);
     }
 
     void finishPlaying() {
