@@ -237,6 +237,7 @@ bool flagOf(const engine::Dictionary& entry, const char* key) {
 engine::Scene* SKFollowRead::scene(bool isDog) {
     auto* layer = new SKFollowRead(isDog);
     if (!layer->init()) {
+        engine::log("SKFollowRead: initialisation failed");
         layer->release();
         return engine::sceneHolding(nullptr);
     }
