@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -638,6 +639,39 @@ TEST_F(FollowRead, LeavingRemovesTheSheetsItRegistered) {
         EXPECT_FALSE(frames.hasSpriteFrame(frame)) << frame;
     }
 }
+
+// ---- Each character ----
+
+struct CharacterCase {
+    bool dog;
+    Vec2 at;
+    const char* ownFrame;    // one frame of its sheets
+    const char* otherFrame;  // one of the other character's
+    std::size_t growls;
+};
+
+class Character : public FollowRead, public ::testing::WithParamInterface<CharacterCase> {};
+
+TEST_P(Character, BringsItsOwnSheetsPlaceAndGreeting) {
+    const CharacterCase& c = GetParam();
+    markAudio();
+    enter(c.dog);
+    const engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    EXPECT_TRUE(frames.hasSpriteFrame(c.ownFrame));
+    EXPECT_FALSE(frames.hasSpriteFrame(c.otherFrame));
+    EXPECT_TRUE(near(screen()->getLion()->getPosition(), c.at));
+    EXPECT_EQ(screen()->getLion()->getParent(), screen());
+    const std::vector<std::string> effects = effectsPlayed();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "followMe/audio/dogangry.wav"), c.growls);
+    EXPECT_TRUE(harness.logs().contains(c.dog ? "choose the 1" : "choose the 0"));
+    EXPECT_TRUE(harness.logs().contains("create the voice 20"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Character,
+    ::testing::Values(CharacterCase{true, kDogAt, "t11Dog_pointmuch1.png", "t13r_breath1.png", 1},
+                      CharacterCase{false, kRabbitAt, "t13r_sad2.png", "t11Dog_breathe1.png", 0}),
+    [](const auto& entry) { return entry.param.dog ? "Dog" : "Rabbit"; });
 
 // ---- The voice for each character ----
 
