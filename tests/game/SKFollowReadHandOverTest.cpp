@@ -48,7 +48,9 @@ TEST_F(HandOver, ReportsFromAnotherThreadRunOnTheEngineThreadAtTheNextFrame) {
     harness.advanceFrames(1);
     EXPECT_EQ(screen()->getState(), State::Listening);
     EXPECT_EQ(recordings(), 1u);
-    EXPECT_TRUE(harness.logs().contains("播放结束！！！～～～@@～～～～"));
+    EXPECT_EQ(harness.logs().count("播放结束！！！～～～@@～～～～"), 2u);
+    EXPECT_TRUE(harness.logs().contains(
+        "Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying:"));
 }
 
 TEST_F(HandOver, ReportsRacingTheFramesAllArriveInTheirOrder) {
@@ -103,6 +105,8 @@ TEST_F(HandOver, AReportWithoutAScreenIsDroppedAtTheNextFrame) {
     EXPECT_EQ(engine::MainThread::getInstance().pending(), 0u);
     EXPECT_FALSE(harness.logs().contains("SKFollowRead::changeLionState"));
     EXPECT_TRUE(harness.logs().contains("录音结束！！！～～～@@～～～～"));
+    EXPECT_TRUE(harness.logs().contains(
+        "Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording:"));
 }
 
 }  // namespace
