@@ -2,6 +2,8 @@
 
 #include "Classes/ECicehouseLayer.h"
 #include "Classes/ECinhouseLayer.h"
+#include "Classes/FollowRead/SKFollowRead.h"
+#include "Classes/FollowRead/SKFollowReadMenu.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
@@ -27,7 +29,10 @@ constexpr Route kRoutes[] = {
     {ScreenId::SnowHome, SCENE_SNOW_HOME, &ZWSnowHomeLayer::scene},
     {ScreenId::ParentsCorner, std::nullopt, &ZWParentControlLayer::scene},
     {ScreenId::FlashCard, SCENE_FLASH_CARD, nullptr},
-    {ScreenId::FollowReadMenu, std::nullopt, nullptr},
+    {ScreenId::FollowReadMenu, std::nullopt, &SKFollowReadMenu::scene},
+    // One row per character: the screen takes its character when it is built.
+    {ScreenId::FollowReadDog, std::nullopt, []() -> engine::Scene* { return SKFollowRead::scene(true); }},
+    {ScreenId::FollowReadRabbit, std::nullopt, []() -> engine::Scene* { return SKFollowRead::scene(false); }},
     {ScreenId::IceHouse, SCENE_ICE_HOUSE, &ECicehouseLayer::scene},
     {ScreenId::PictureQuiz, SCENE_TEST,
      []() -> engine::Scene* { return engine::sceneHolding(ZWSCTest::create()); }},

@@ -15,6 +15,8 @@ enum class ScreenId {
     ParentsCorner,
     FlashCard,
     FollowReadMenu,
+    FollowReadDog,  // the follow-read screen with the dog
+    FollowReadRabbit,
     IceHouse,
     PictureQuiz,
     Win,

@@ -23,7 +23,7 @@ run_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_SANITIZE=ON 
 # ThreadSanitizer for the code that crosses threads: the log, the HTTP worker, the JNI utility and
 # the host callbacks handed to the engine thread, the audio backend's finished callbacks and the
 # catalogue client.
-threaded=(engine_core_test engine_http_client_test loopback_http_test engine_jni_helper_test engine_sdl_test game_record_manager_test game_catalogue_test)
+threaded=(engine_core_test engine_http_client_test loopback_http_test engine_jni_helper_test engine_sdl_test game_record_manager_test game_catalogue_test game_follow_read_handover_test)
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_WERROR=ON -DWINTER_TSAN=ON -DWINTER_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "$(IFS='|'; echo "${threaded[*]}")"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Classes/FollowRead/FollowReadScreen.h"
+#include "Classes/FollowRead/SKFollowRead.h"
 #include "Classes/FollowRead/SourceTrace.h"
 #include "Classes/JNItools.h"
 #include "WavFile/WavInFile.h"
@@ -69,9 +69,11 @@ void drainProcessor(soundtouch::SoundTouch& processor, WavOutFile& writer,
 }
 
 // Hands a host report to the engine thread, where the follow-read screen's state machine runs.
+// Posted also from the engine thread itself: a host that reports inside its play request would
+// otherwise run the state machine in the middle of the step that asked to play.
 void forwardToFollowRead() {
-    engine::MainThread::getInstance().runOrPost([] {
-        if (FollowReadScreen* screen = FollowReadScreen::running()) {
+    engine::MainThread::getInstance().post([] {
+        if (SKFollowRead* screen = SKFollowRead::shareSKFollowRead()) {
             screen->changeLionState();
         }
     });

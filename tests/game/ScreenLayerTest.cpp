@@ -48,8 +48,8 @@ class ScreenKit : public winter::test::GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        for (const char* screen :
-             {"ZWMainScene", "ZWSnowHomeLayer", "ZWParentControlLayer", "WinLayer", "ECicehouseLayer"}) {
+        for (const char* screen : {"ZWMainScene", "ZWSnowHomeLayer", "ZWParentControlLayer", "WinLayer",
+                                   "ECicehouseLayer", "SKFollowReadMenu", "SKFollowRead"}) {
             ASSERT_TRUE(writeArt(screen)) << screen;
         }
     }
@@ -250,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(Routes, Route,
                                            RouteCase{ScreenId::ParentsCorner, "ZWParentControlLayer"},
                                            RouteCase{ScreenId::Win, "WinLayer"},
                                            RouteCase{ScreenId::FlashCard, nullptr},
-                                           RouteCase{ScreenId::FollowReadMenu, nullptr},
+                                           RouteCase{ScreenId::FollowReadMenu, "SKFollowReadMenu"},
+                                           RouteCase{ScreenId::FollowReadDog, "SKFollowRead"},
+                                           RouteCase{ScreenId::FollowReadRabbit, "SKFollowRead"},
                                            RouteCase{ScreenId::IceHouse, "ECicehouseLayer"},
                                            RouteCase{ScreenId::PictureQuiz, "ZWSCTest"},
                                            RouteCase{ScreenId::Skating, "ZWSCSkating"},

@@ -9,6 +9,9 @@
 
 #include "Classes/ECicehouseLayer.h"
 #include "Classes/ECinhouseLayer.h"
+#include "Classes/FollowRead/SKFollowRead.h"
+#include "Classes/FollowRead/SKFollowReadMenu.h"
+#include "Classes/FollowRead/SKRecordManagerAndroid.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWParentControlLayer.h"
 #include "Classes/ZWSCSkating.h"
@@ -27,12 +30,13 @@
 #include "tests/engine/services/TempDir.h"
 
 // Frames of the winter home, the parents' corner, the ice house, the picture quiz, the win screen,
-// the dressing-up game and the skating game drawn by the SDL backend from the generated asset tree,
-// saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked where a picture
-// can be checked by pixels: the pointer pulses, a snowfall shows, the goals picture scrolls inside its
-// clipped view, the ice house is built brick by brick, the quiz's boards hang in view, the win
-// screen's rays turn, the dressed animal changes its picture, the skating game's veil lifts and its
-// characters leave their places in the middle of their acts.
+// the dressing-up game, the skating game and follow-read drawn by the SDL backend from the generated
+// asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked where
+// a picture can be checked by pixels: the pointer pulses, a snowfall shows, the goals picture scrolls
+// inside its clipped view, the ice house is built brick by brick, the quiz's boards hang in view, the
+// win screen's rays turn, the dressed animal changes its picture, the skating game's veil lifts and
+// its characters leave their places in the middle of their acts, the follow-read characters pulse, a
+// sentence replaces a word.
 
 namespace {
 
@@ -390,6 +394,52 @@ TEST_F(Screenshot, SkatingIceLiftsAndTheActsRunOverThePond) {
     advance(0.8 + 0.25);  // halfway through the turn
     save("skating-sled-turning");
     EXPECT_LT(std::abs(game->getChildByTag(3)->getOrbitScaleX()), 0.5f);
+}
+
+TEST_F(Screenshot, FollowReadMenuShowsTheTitleAndBothCharactersPulsing) {
+    run(SKFollowReadMenu::scene());
+    const RgbaImage rest = frame();
+    save("follow-read-menu");
+    advance(0.5 - kFrame);  // both characters at 1.05 times their size
+    const RgbaImage pulsed = frame();
+    EXPECT_GT(changedPixels(rest, pulsed, {336 - 158, 211 - 158, 316, 316}), 300) << "the dog does not pulse";
+    EXPECT_GT(changedPixels(rest, pulsed, {973 - 158, 152 - 152, 316, 310}), 300)
+        << "the rabbit does not pulse";
+    EXPECT_EQ(changedPixels(rest, pulsed, {340, 480, 600, 90}), 0) << "the title moved";
+}
+
+TEST_F(Screenshot, FollowReadScreenOnASentencePage) {
+    // The host's reports, as the recorder would deliver them; they are taken at the next frame.
+    const auto finishPlaying = [this] {
+        Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
+        step(1);
+    };
+    const auto finishRecording = [this] {
+        Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording(nullptr, nullptr);
+        step(1);
+    };
+    run(SKFollowRead::scene(true));
+    finishPlaying();  // the opening instruction
+    finishPlaying();  // page 1 said
+    finishRecording();
+    advance(0.3);
+    const RgbaImage wordPage = frame();
+    save("follow-read-word");
+    const Vec2 next = SKFollowRead::shareSKFollowRead()->getBgBatch()->getChildByTag(505)->getPosition();
+    for (int page = 2; page <= 15; ++page) {
+        tap(next);
+        advance(0.9);
+        finishPlaying();
+        finishRecording();
+    }
+    ASSERT_EQ(SKFollowRead::shareSKFollowRead()->getPageIndex(), 15);
+    advance(0.3);
+    const RgbaImage sentencePage = frame();
+    save("follow-read-sentence");
+    EXPECT_GT(changedPixels(wordPage, sentencePage, {275, 148, 400, 80}), 1000)
+        << "the sentence is not shown";
+    EXPECT_GT(changedPixels(wordPage, sentencePage, {632, 58, 260, 260}), 1000)
+        << "the picture did not change";
 }
 
 }  // namespace

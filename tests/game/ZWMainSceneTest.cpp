@@ -244,7 +244,7 @@ TEST_P(MainMenuItem, StoresTheUnitSceneClicksCountsItsEventAndOpensItsScreen) {
 INSTANTIATE_TEST_SUITE_P(
     EveryActivity, MainMenuItem,
     ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard", nullptr},
-                      MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", nullptr},
+                      MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", "SKFollowReadMenu"},
                       MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker", "ECicehouseLayer"},
                       MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", "ZWSCTest"},
                       MenuItemCase{5, {640, 384}, "unit_ClickMainBtn", "ZWSnowHomeLayer"}));

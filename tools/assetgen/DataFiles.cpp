@@ -151,6 +151,7 @@ PlistValue winterHome() {
 
 // ---- Follow-read ----
 
+// The board, scaled 1.3 about (x + 130, y), holds the word and the picture below the character.
 struct Prop {
     Point at;  // before the screen's +120 shift
     const char* frame;
@@ -159,7 +160,7 @@ struct Prop {
 };
 
 constexpr Prop kFollowReadProps[] = {
-    {{490, 200}, "t14board.png", 300, 0},   {{940, 420}, "t14pen.png", 501, 2},
+    {{470, 185}, "t14board.png", 300, 0},   {{940, 420}, "t14pen.png", 501, 2},
     {{1030, 420}, "t14crayon.png", 502, 2}, {{985, 330}, "t14eraser.png", 503, 2},
     {{80, 188}, "t14last1.png", 504, 3},    {{960, 188}, "t14next1.png", 505, 3},
     {{1060, 600}, "t14book.png", 0, 1}};

@@ -215,7 +215,7 @@ constexpr FrameRange kRabbitRanges[] = {
     {"t13r_say", 1, 3, emoji(300, 300, "🐰", "talk")}, {"t13r_sad", 1, 2, emoji(300, 300, "🐰", "💧")},
 };
 constexpr FrameSpec kFollowMeBgFrames[] = {
-    {"t14board.png", panel(560, 360, {}, "chalkboard")},
+    {"t14board.png", panel(500, 220, {}, "chalkboard")},
     {"t14pen.png", emoji(90, 90, "🖊")},
     {"t14crayon.png", emoji(90, 90, "🖍")},
     {"t14eraser.png", emoji(90, 90, "🧽")},
@@ -260,12 +260,12 @@ constexpr FrameSpec kFollowMeFrames[] = {
     {"t13word12.png", label(170, 50, "gloves")},
     {"t13word13.png", label(170, 50, "pants")},
     {"t13word14.png", label(170, 50, "air-conditioning")},
-    {"t13word16.png", label(400, 80, "I want to get dressed.")},
-    {"t13word17.png", label(400, 80, "I want to play in the snow.")},
-    {"t13word18.png", label(400, 80, "I want to play snowballs.")},
-    {"t13word19.png", label(400, 80, "I want to go skating.")},
-    {"t13word20.png", label(400, 80, "I want to go skiing.")},
-    {"t13word21.png", label(400, 80, "I am a snowman.")},
+    {"t13word16.png", label(330, 80, "I want to get dressed.")},
+    {"t13word17.png", label(330, 80, "I want to play in the snow.")},
+    {"t13word18.png", label(330, 80, "I want to play snowballs.")},
+    {"t13word19.png", label(330, 80, "I want to go skating.")},
+    {"t13word20.png", label(330, 80, "I want to go skiing.")},
+    {"t13word21.png", label(330, 80, "I am a snowman.")},
     {"t14listen.png", emoji(110, 110, "👂")},
     {"t14listen1.png", emoji(110, 110, "👂", "pressed")},
 };

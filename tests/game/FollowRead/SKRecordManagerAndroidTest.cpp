@@ -3,16 +3,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
-#include "Classes/FollowRead/FollowReadScreen.h"
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
 #include "WavFile/WavInFile.h"
 #include "WavFile/WavOutFile.h"
 #include "engine/backend/headless/RecordingJavaHost.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/MainThread.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/JniHelper.h"
 #include "tests/engine/services/TempDir.h"
@@ -26,18 +23,6 @@ using winter::test::sine;
 
 constexpr const char* kRecorder = "com/zelkoria/english/winter/RecordManager";
 constexpr double kRate = 22050.0;
-
-// Stands in for the follow-read screen: counts the reports and notes the thread they ran on.
-class ScreenStandIn final : public FollowReadScreen {
-  public:
-    ScreenStandIn() { becomeRunning(); }
-    void changeLionState() override {
-        ++calls;
-        thread = std::this_thread::get_id();
-    }
-    int calls = 0;
-    std::thread::id thread;
-};
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -246,35 +231,6 @@ TEST_F(SKRecordManagerAndroidTest, DogGetsTheLowVoiceAndRabbitTheHighOne) {
     EXPECT_FALSE(SKRecordManagerAndroid::shareRecordManager(true)->isNeedChange());
     EXPECT_TRUE(SKRecordManagerAndroid::shareRecordManager(false)->isNeedChange());
     EXPECT_EQ(SKRecordManagerAndroid::shareRecordManager(), manager);
-}
-
-TEST_F(SKRecordManagerAndroidTest, ReportsFromAnotherThreadRunOnTheEngineThreadAtTheNextFrame) {
-    ScreenStandIn screen;
-    engine::Director::getInstance().mainLoop(1.0f / 60);  // binds the engine thread
-    std::thread host_thread([] {
-        Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
-        Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording(nullptr, nullptr);
-    });
-    host_thread.join();
-    EXPECT_EQ(screen.calls, 0);
-    engine::Director::getInstance().mainLoop(1.0f / 60);
-    EXPECT_EQ(screen.calls, 2);
-    EXPECT_EQ(screen.thread, std::this_thread::get_id());
-    EXPECT_TRUE(log.contains("播放结束！！！～～～@@～～～～"));
-    EXPECT_TRUE(log.contains("录音结束！！！～～～@@～～～～"));
-    EXPECT_TRUE(log.contains("Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying:"));
-}
-
-TEST_F(SKRecordManagerAndroidTest, ReportOnTheEngineThreadRunsAtOnceAndWithoutAScreenDoesNothing) {
-    engine::Director::getInstance().mainLoop(1.0f / 60);
-    Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
-    {
-        ScreenStandIn screen;
-        Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying(nullptr, nullptr);
-        EXPECT_EQ(screen.calls, 1);
-    }
-    EXPECT_EQ(FollowReadScreen::running(), nullptr);
-    EXPECT_EQ(engine::MainThread::getInstance().pending(), 0u);
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 // Natives of the test class com.zelkoria.english.winter.NativeProbe: they reach into libwinter.so
-// (which this library links) to make the game's host requests through the real bridge, to stand in
-// for a running follow-read screen, and to read the library's log and running scene.
+// (which this library links) to make the game's host requests through the real bridge, and to read
+// the library's log (with the thread each line was written on), the running scene and the state of
+// the follow-read screen.
 #include <jni.h>
 
-#include <atomic>
+#include <mutex>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <vector>
 
-#include "Classes/FollowRead/FollowReadScreen.h"
+#include "Classes/FollowRead/SKFollowRead.h"
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
 #include "Classes/JNItools.h"
 #include "Classes/UMengAnalytics.h"
 #include "engine/backend/headless/SceneQuery.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
+#include "engine/director/MainThread.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -27,33 +30,44 @@ std::string toString(JNIEnv* env, jstring text) {
     return result;
 }
 
-// Stands in for the follow-read screen: counts the reports it receives, and on which thread.
-class ProbeScreen final : public FollowReadScreen {
+// Keeps every line the library logs, and whether the engine thread wrote it.
+class ThreadNotingLog final : public engine::LogSink {
   public:
-    // On the engine thread, like a real screen.
-    void install() {
-        m_engineThread = std::this_thread::get_id();
-        becomeRunning();
+    ThreadNotingLog() { engine::Log::setSink(this); }
+
+    void write(std::string_view line) override {
+        const bool onEngineThread = engine::MainThread::getInstance().isCurrent();
+        const std::lock_guard lock(m_mutex);
+        m_lines.push_back({std::string(line), onEngineThread});
     }
-    void changeLionState() override {
-        ++(std::this_thread::get_id() == m_engineThread ? m_onEngineThread : m_elsewhere);
+    [[nodiscard]] std::vector<std::string> lines() const {
+        const std::lock_guard lock(m_mutex);
+        std::vector<std::string> texts;
+        for (const Line& line : m_lines) {
+            texts.push_back(line.text);
+        }
+        return texts;
     }
-    [[nodiscard]] int onEngineThread() const { return m_onEngineThread; }
-    [[nodiscard]] int elsewhere() const { return m_elsewhere; }
+    [[nodiscard]] int countElsewhere(const std::string& fragment) const {
+        const std::lock_guard lock(m_mutex);
+        int count = 0;
+        for (const Line& line : m_lines) {
+            count += !line.onEngineThread && line.text.find(fragment) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
 
   private:
-    std::thread::id m_engineThread;
-    std::atomic<int> m_onEngineThread = 0;
-    std::atomic<int> m_elsewhere = 0;
+    struct Line {
+        std::string text;
+        bool onEngineThread;
+    };
+    mutable std::mutex m_mutex;
+    std::vector<Line> m_lines;
 };
 
-ProbeScreen& probeScreen() {
-    static ProbeScreen screen;
-    return screen;
-}
-
-engine::LogCapture& logCapture() {
-    static engine::LogCapture capture;
+ThreadNotingLog& logCapture() {
+    static ThreadNotingLog capture;
     return capture;
 }
 
@@ -86,16 +100,19 @@ JNIEXPORT jstring JNICALL Java_com_zelkoria_english_winter_NativeProbe_runningLa
     return env->NewStringUTF(scene ? engine::scene_query::layerClassOf(*scene).c_str() : "");
 }
 
-JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeProbe_installFollowReadScreen(JNIEnv*, jclass) {
-    probeScreen().install();
+JNIEXPORT jint JNICALL Java_com_zelkoria_english_winter_NativeProbe_linesOffEngineThread(JNIEnv* env, jclass,
+                                                                                         jstring fragment) {
+    return logCapture().countElsewhere(toString(env, fragment));
 }
 
-JNIEXPORT jint JNICALL Java_com_zelkoria_english_winter_NativeProbe_reportsOnEngineThread(JNIEnv*, jclass) {
-    return probeScreen().onEngineThread();
+JNIEXPORT jint JNICALL Java_com_zelkoria_english_winter_NativeProbe_followReadState(JNIEnv*, jclass) {
+    const SKFollowRead* screen = SKFollowRead::shareSKFollowRead();
+    return screen ? static_cast<jint>(screen->getState()) : 0;
 }
 
-JNIEXPORT jint JNICALL Java_com_zelkoria_english_winter_NativeProbe_reportsElsewhere(JNIEnv*, jclass) {
-    return probeScreen().elsewhere();
+JNIEXPORT jboolean JNICALL Java_com_zelkoria_english_winter_NativeProbe_followReadIsDog(JNIEnv*, jclass) {
+    const SKFollowRead* screen = SKFollowRead::shareSKFollowRead();
+    return screen && screen->getIsDog() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeProbe_callVoid(JNIEnv* env, jclass,

@@ -1,6 +1,7 @@
 package com.zelkoria.english.winter;
 
 import java.awt.image.BufferedImage;
+import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -13,6 +14,8 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 import javax.imageio.ImageIO;
+import javax.sound.sampled.AudioFormat;
+import javax.sound.sampled.AudioSystem;
 
 /**
  * The library inside a real JVM with the desktop host's classes: one case per run, named on the
@@ -27,6 +30,19 @@ final class JniBridgeTest {
     private static final String NOT_RUN = "jni:没有执行";
     private static final String INTEGER_DONE = "执行完毕！";
     private static final String MOVIE_END = "########ANDROIDPlayMovie  removeMoviePlayer";
+    private static final String CHANGE_STATE = "SKFollowRead::changeLionState";
+    private static final List<String> RECORDER_CALLS =
+        List.of("play", "startRecord", "audioPlayerDidFinishPlaying", "audioRecorderDidFinishRecording");
+    private static final int WAITING = 4;
+    // The opening instruction, page 1's word and a recording of a few seconds, played for real.
+    private static final long ROUND_MILLIS = 30_000;
+    private static final float DESIGN_HEIGHT = 768;
+    private static final float READ_ITEM_X = 510;
+    private static final float READ_ITEM_Y = 100;
+    private static final float DOG_X = 336;
+    private static final float DOG_Y = 211;
+    private static final float RABBIT_X = 973;
+    private static final float RABBIT_Y = 152;
 
     private static int failures;
     private static GameHost host;
@@ -60,6 +76,7 @@ final class JniBridgeTest {
                 case "entry-points" -> entryPoints();
                 case "threads" -> callbacksFromOtherThreads();
                 case "relative-assets" -> relativeAssets(Path.of(args[2]), lastFrame);
+                case "follow-read" -> followReadRoundTrip(writable);
                 default -> throw new IllegalArgumentException("unknown case " + args[3]);
             }
             if (!args[3].equals("entry-points")) {
@@ -181,28 +198,112 @@ final class JniBridgeTest {
         expectCall("sendMSG_UmengAnalytics", List.of("ZWMainScene", 2));
     }
 
-    // The recorder's and the player's reports come from their own threads; the game takes them on
-    // its engine thread.
+    // The recorder's and the player's reports come from their own threads, and from any other
+    // thread of the host; the follow-read screen takes them on the engine thread.
     private static void callbacksFromOtherThreads() throws Exception {
-        onEngine(() -> {
-            NativeProbe.installFollowReadScreen();
-            return null;
-        });
+        openFollowRead(true);
+        check(waitFor(() -> onEngine(NativeProbe::followReadState) == WAITING, ROUND_MILLIS),
+            "the host's player and recorder bring the screen to waiting");
+        final int before = reportsTaken();
         final Thread reporter = new Thread(() -> {
             RecordManager.audioPlayerDidFinishPlaying();
             RecordManager.audioRecorderDidFinishRecording();
         }, "test-reporter");
         reporter.start();
         reporter.join();
-        check(waitFor(() -> NativeProbe.reportsOnEngineThread() == 2),
-            "both reports of another Java thread reach the screen on the engine thread");
+        check(waitFor(() -> reportsTaken() == before + 2),
+            "both reports of another Java thread reach the screen");
+        check(onEngine(NativeProbe::followReadState) == WAITING, "and in waiting they change nothing else");
 
         // The desktop player reports from its own thread even when the file cannot be played.
         onEngine(() -> NativeProbe.playFile("/nonexistent/voice.wav"));
         check(HostCallLog.await(call -> call.method().equals("audioPlayerDidFinishPlaying")
-            && call.thread().equals("winter-player"), WAIT_MILLIS) != null, "the player reports from its thread");
-        check(waitFor(() -> NativeProbe.reportsOnEngineThread() == 3), "and the screen hears it on the engine thread");
-        check(NativeProbe.reportsElsewhere() == 0, "no report runs on any other thread");
+            && call.arguments().isEmpty() && countCalls("audioPlayerDidFinishPlaying") == 3, WAIT_MILLIS) != null,
+            "the player reports the failed file too");
+        check(waitFor(() -> reportsTaken() == before + 3), "and the screen hears it");
+        check(NativeProbe.linesOffEngineThread(CHANGE_STATE) == 0, "no report runs on any other thread");
+    }
+
+    // The round trip of one page with each character, through the menus, as a child plays it.
+    private static void followReadRoundTrip(Path writable) throws Exception {
+        final int start = logLines().size();
+        openFollowRead(true);
+        check(onEngine(NativeProbe::followReadIsDog), "the dog reads");
+        check(waitFor(() -> onEngine(NativeProbe::followReadState) == WAITING, ROUND_MILLIS),
+            "the opening, page 1 and the recording run by themselves to waiting");
+        final List<String> calls = HostCallLog.snapshot().stream()
+            .filter(call -> RECORDER_CALLS.contains(call.method()))
+            .map(call -> call.method() + " on " + call.thread())
+            .toList();
+        check(calls.equals(List.of("play on " + ENGINE, "audioPlayerDidFinishPlaying on winter-player",
+                "play on " + ENGINE, "audioPlayerDidFinishPlaying on winter-player", "startRecord on " + ENGINE,
+                "audioRecorderDidFinishRecording on winter-recorder")),
+            "the host plays twice, records once, and reports each from its own thread: " + calls);
+        final String output = writable.resolve("tempoutputwavfile.wav").toString();
+        check(countCalls("play") == 2 && HostCallLog.snapshot().stream()
+            .filter(call -> call.method().equals("play")).allMatch(call -> call.arguments().equals(List.of(output))),
+            "both plays are of the changed voice");
+        final List<String> lines = logLines().subList(start, logLines().size());
+        final int opening = indexOf(lines, "followMe/audio/t10gendu.wav");
+        final int firstPage = indexOf(lines, "voice name followMe/word/pubsnow.wav");
+        check(opening >= 0 && firstPage > opening, "the opening instruction comes first, then page 1's word");
+        check(countIn(lines, "needChange:0") == 2 && countIn(lines, "needChange:1") == 0,
+            "both in the dog's low voice");
+        check(countIn(lines, "Process Done!") == 2, "both voices are changed without an error");
+        final AudioFormat format = AudioSystem.getAudioFileFormat(new File(output)).getFormat();
+        check(format.getSampleRate() == 22050f && format.getChannels() == 1 && format.getSampleSizeInBits() == 16,
+            "the changed voice is 22050 Hz mono 16-bit: " + format);
+        check(NativeProbe.linesOffEngineThread(CHANGE_STATE) == 0, "the screen advanced on the engine thread only");
+
+        host.engine().back();
+        check(waitFor(() -> "SKFollowReadMenu".equals(onEngine(NativeProbe::runningLayer))),
+            "Back in waiting returns to the menu");
+        check(onEngine(NativeProbe::followReadState) == 0, "and no follow-read screen is left");
+
+        final int rabbitStart = logLines().size();
+        tap(RABBIT_X, RABBIT_Y);
+        check(waitFor(() -> "SKFollowRead".equals(onEngine(NativeProbe::runningLayer))), "the rabbit opens the screen");
+        check(!onEngine(NativeProbe::followReadIsDog), "the rabbit reads");
+        check(waitFor(() -> onEngine(NativeProbe::followReadState) == WAITING, ROUND_MILLIS),
+            "and reaches waiting the same way");
+        final List<String> rabbitLines = logLines().subList(rabbitStart, logLines().size());
+        check(countIn(rabbitLines, "needChange:1") == 2 && countIn(rabbitLines, "needChange:0") == 0,
+            "in the rabbit's high voice");
+        check(countCalls("startRecord") == 2, "the child is recorded again");
+
+        host.engine().back();
+        check(waitFor(() -> "SKFollowReadMenu".equals(onEngine(NativeProbe::runningLayer))), "back to the menu");
+        host.engine().back();
+        check(waitFor(() -> "ZWMainScene".equals(onEngine(NativeProbe::runningLayer))),
+            "and Back there returns to the main menu");
+    }
+
+    // From the main menu through item 2 and a tap on the character.
+    private static void openFollowRead(boolean dog) throws Exception {
+        tap(READ_ITEM_X, READ_ITEM_Y);
+        check(waitFor(() -> "SKFollowReadMenu".equals(onEngine(NativeProbe::runningLayer))),
+            "main menu item 2 opens the follow-read menu");
+        tap(dog ? DOG_X : RABBIT_X, dog ? DOG_Y : RABBIT_Y);
+        check(waitFor(() -> "SKFollowRead".equals(onEngine(NativeProbe::runningLayer))),
+            "a tap on the character opens the follow-read screen");
+    }
+
+    // A tap at design coordinates; the window shows the design area 1:1 with y turned down.
+    private static void tap(float x, float y) {
+        host.engine().touch(NativeEngine.TOUCH_BEGAN, 0, x, DESIGN_HEIGHT - y);
+        host.engine().touch(NativeEngine.TOUCH_ENDED, 0, x, DESIGN_HEIGHT - y);
+    }
+
+    private static int reportsTaken() {
+        return (int) countFrom(0, CHANGE_STATE);
+    }
+
+    private static long countCalls(String method) {
+        return HostCallLog.snapshot().stream().filter(call -> call.method().equals(method)).count();
+    }
+
+    private static long countIn(List<String> lines, String fragment) {
+        return lines.stream().filter(l -> l.contains(fragment)).count();
     }
 
     // Started from a working directory of the test's choosing with the asset root relative to it.
@@ -261,7 +362,11 @@ final class JniBridgeTest {
     }
 
     private static boolean waitFor(Callable<Boolean> condition) throws Exception {
-        final long deadline = System.currentTimeMillis() + WAIT_MILLIS;
+        return waitFor(condition, WAIT_MILLIS);
+    }
+
+    private static boolean waitFor(Callable<Boolean> condition, long millis) throws Exception {
+        final long deadline = System.currentTimeMillis() + millis;
         while (System.currentTimeMillis() < deadline) {
             if (condition.call()) {
                 return true;

@@ -13,14 +13,14 @@ final class NativeProbe {
     /** The class of the running scene's layer, "" while none runs. Engine thread only. */
     static native String runningLayer();
 
-    /** Makes a stand-in follow-read screen the running one. Engine thread only. */
-    static native void installFollowReadScreen();
+    /** Lines kept so far that contain the fragment and were written on a thread other than the engine's. */
+    static native int linesOffEngineThread(String fragment);
 
-    /** Playback and recording reports the stand-in screen received on the engine thread. */
-    static native int reportsOnEngineThread();
+    /** The state of the running follow-read screen, 0 while none runs. Engine thread only. */
+    static native int followReadState();
 
-    /** Reports it received on any other thread: always 0 when the library hands them over. */
-    static native int reportsElsewhere();
+    /** Whether the running follow-read screen has the dog. Engine thread only. */
+    static native boolean followReadIsDog();
 
     // The requests below run the library's bridge code; call them on the engine thread.
     static native void callVoid(String method);
