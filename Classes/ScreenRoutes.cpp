@@ -3,6 +3,7 @@
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCFlashCard.h"
 #include "Classes/ZWSnowHomeLayer.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -22,7 +23,8 @@ constexpr Route kRoutes[] = {
     {ScreenId::MainMenu, SCENE_MAIN_MENU, &ZWMainScene::scene},
     {ScreenId::SnowHome, SCENE_SNOW_HOME, &ZWSnowHomeLayer::scene},
     {ScreenId::ParentsCorner, std::nullopt, &ZWParentControlLayer::scene},
-    {ScreenId::FlashCard, SCENE_FLASH_CARD, nullptr},
+    {ScreenId::FlashCard, SCENE_FLASH_CARD,
+     []() -> engine::Scene* { return engine::sceneHolding(ZWSCFlashCard::create()); }},
     {ScreenId::FollowReadMenu, std::nullopt, nullptr},
     {ScreenId::IceHouse, SCENE_ICE_HOUSE, nullptr},
     {ScreenId::PictureQuiz, SCENE_TEST, nullptr},

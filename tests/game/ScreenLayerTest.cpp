@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RouteCase{ScreenId::MainMenu, "ZWMainScene"},
                       RouteCase{ScreenId::SnowHome, "ZWSnowHomeLayer"},
                       RouteCase{ScreenId::ParentsCorner, "ZWParentControlLayer"},
-                      RouteCase{ScreenId::Win, "WinLayer"}, RouteCase{ScreenId::FlashCard, nullptr},
+                      RouteCase{ScreenId::Win, "WinLayer"}, RouteCase{ScreenId::FlashCard, "ZWSCFlashCard"},
                       RouteCase{ScreenId::FollowReadMenu, nullptr}, RouteCase{ScreenId::IceHouse, nullptr},
                       RouteCase{ScreenId::PictureQuiz, nullptr}, RouteCase{ScreenId::Skating, nullptr},
                       RouteCase{ScreenId::DressingUp, nullptr}, RouteCase{ScreenId::DecorateSnow, nullptr}));

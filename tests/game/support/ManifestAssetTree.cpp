@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/TextureContainer.h"
 #include "tools/assets/AssetManifest.h"
 
 namespace winter::test {
@@ -37,6 +38,23 @@ std::string jpegHeader(int width, int height) {
     putBigEndian(data, static_cast<std::uint32_t>(width), 2);
     data += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
     data += std::string("\xFF\xD9", 2);
+    return data;
+}
+
+// A texture container's header and as many filler bytes as its size check asks for: all the
+// header-only loader reads.
+std::string containerHeader(int width, int height) {
+    using engine::TextureContainer;
+    const std::uint64_t pixelBytes =
+        4ull * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const auto filler = static_cast<std::uint32_t>(pixelBytes / 1000 + 1);
+    std::string data(TextureContainer::kMagic);
+    putBigEndian(data, TextureContainer::kVersion, 2);
+    putBigEndian(data, TextureContainer::kFormatRgba8, 2);
+    putBigEndian(data, static_cast<std::uint32_t>(width), 4);
+    putBigEndian(data, static_cast<std::uint32_t>(height), 4);
+    putBigEndian(data, filler, 4);
+    data += std::string(filler, '\0');
     return data;
 }
 
@@ -93,28 +111,39 @@ bool ManifestAssetTree::writeImage(std::string_view path) const {
 
 bool ManifestAssetTree::writeSheet(std::string_view base) const {
     const assets::SheetSpec* sheet = assets::findSheet(base);
-    if (!sheet || sheet->texture != assets::TextureKind::Png) {
+    if (!sheet) {
         return false;
     }
-    // Frames side by side in one row of the texture.
+    // Frames side by side in rows no wider than a texture container may be.
     std::string list =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
         "version=\"1.0\"><dict>\n<key>frames</key><dict>\n";
+    constexpr int kMaxWidth = static_cast<int>(engine::TextureContainer::kMaxSide);
     int x = 0;
-    int height = 1;
+    int y = 0;
+    int rowHeight = 0;
+    int width = 1;
     for (const SizedFrame& frame : sizedFrames(*sheet)) {
+        if (x > 0 && x + frame.width > kMaxWidth) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
         list += "<key>" + frame.name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
-                "</integer><key>y</key><integer>0</integer><key>w</key><integer>" +
+                "</integer><key>y</key><integer>" + std::to_string(y) + "</integer><key>w</key><integer>" +
                 std::to_string(frame.width) + "</integer><key>h</key><integer>" +
                 std::to_string(frame.height) + "</integer></dict>\n";
         x += frame.width;
-        height = std::max(height, frame.height);
+        width = std::max(width, x);
+        rowHeight = std::max(rowHeight, frame.height);
     }
+    const int height = std::max(y + rowHeight, 1);
     const std::string texture = sheet->texturePath();
     list += "</dict>\n<key>metadata</key><dict><key>texture</key><string>" + fileName(texture) +
             "</string></dict>\n</dict></plist>\n";
     writeFile(sheet->plistPath(), list);
-    writeFile(texture, pngHeader(std::max(x, 1), height));
+    writeFile(texture, sheet->texture == assets::TextureKind::PvrCcz ? containerHeader(width, height)
+                                                                     : pngHeader(width, height));
     return true;
 }
 
