@@ -609,6 +609,50 @@ TEST_F(FlashCards, ALetterFollowsTheFingerAndACancelledDragGoesHomeQuietly) {
     EXPECT_TRUE(shows(52, "letterSmallN.png"));
 }
 
+TEST_F(FlashCards, ASecondFingerDuringADragLetsTheLetterGoHome) {
+    enter();
+    advanceTo(kCardTouchable);
+    const Vec2 home = at(101);
+    markAudio();
+    harness.press(1, home);
+    harness.advanceFrames(1);
+    harness.press(2, {640, 650});
+    harness.advanceFrames(1);
+    harness.move(1, {543, 170});
+    harness.release(1, {543, 170});
+    harness.advance(0.4);
+    EXPECT_TRUE(near(at(101), home));
+    EXPECT_EQ(node(51) != nullptr && shows(51, "grayletterS.png"), true);
+    EXPECT_TRUE(effects().empty());
+    harness.release(2, {640, 650});
+}
+
+// Called again, the scatter leaves letters already scattered where they are and playable.
+TEST_F(FlashCards, AScatterOfAScatteredCardChangesNothing) {
+    enter();
+    advanceTo(kCardTouchable);
+    std::vector<Vec2> homes;
+    for (int letter = 101; letter < 105; ++letter) {
+        homes.push_back(at(letter));
+    }
+    dynamic_cast<ZWSCFlashCard*>(harness.runningLayer())->chageWordPosition();
+    harness.advance(0.5);
+    for (int letter = 101; letter < 105; ++letter) {
+        EXPECT_TRUE(near(at(letter), homes[static_cast<std::size_t>(letter - 101)])) << letter;
+    }
+    spellCard();
+    EXPECT_NE(node(kCompleteEffectTag), nullptr);
+}
+
+TEST_F(FlashCards, ALetterNotYetScatteredIsRefused) {
+    enter();
+    markAudio();
+    EXPECT_FALSE(dynamic_cast<ZWSCFlashCard*>(harness.runningLayer())->compearWords(101, 51));
+    EXPECT_EQ(effects(), std::vector<std::string>{kWrongSound});
+    EXPECT_TRUE(shows(51, "grayletterS.png"));
+    EXPECT_NE(node(101), nullptr);
+}
+
 // ---- The word picture ----
 
 struct PictureTap {
@@ -773,6 +817,9 @@ TEST_F(FlashCards, TimedCallsOfAnEarlierCardCarryOverToTheNextOne) {
     harness.advance(1.7);  // 2.3 s after the switch, 1.7 s after the page
     EXPECT_GT(node(kNextArrowTag)->getScale(), 1.02f);
     EXPECT_GT(node(kPreviousArrowTag)->getScale(), 1.02f);
+    // The page's own call finds the arrows pulsing and leaves them be: one pulse, at its top.
+    harness.advance(0.75);
+    EXPECT_NEAR(node(kNextArrowTag)->getScale(), 1.2f, 0.025f);
 }
 
 // ---- Data files that are missing, short or malformed ----
