@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"

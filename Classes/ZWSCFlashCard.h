@@ -8,7 +8,6 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Values.h"
-#include "engine/scene/Sprite.h"
 
 // The flash cards: one card per unit word. In English mode the word's coloured letters fly
 // apart and the child drags each back onto a grey slot of the same letter; in Chinese mode the
