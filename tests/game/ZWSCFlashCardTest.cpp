@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "engine/services/FileUtils.h"
 #include "tests/game/support/GameFixture.h"
 #include "tools/assetgen/DataFiles.h"
+#include "tools/assets/AssetManifest.h"
 
 namespace {
 
@@ -886,6 +888,58 @@ TEST_F(FlashCards, ACardMissingFromAShortFileShowsNoWordButPagesOn) {
 }
 
 // ---- The generated asset tree ----
+
+// Read as the cards read it: every word spelled in at most 18 entries, and enough home spots, each
+// leaving a scattered letter clear of the slots, the picture and the buttons.
+TEST_F(FlashCards, TheGeneratedDataFileSpellsEveryWordAndKeepsItsSpotsClear) {
+    harness.setAssetRoot(WINTER_ASSET_DIR);
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const engine::Dictionary* root =
+        files.createDictionaryWithContentsOfFile(files.fullPathForFilename(kDataFile));
+    const auto* info = root->get<engine::Array>("info");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->count(), 14u);
+    const auto words = winter::assets::unitWords();
+    for (std::size_t i = 0; i < 14; ++i) {
+        const auto* card = info->get<engine::Dictionary>(i);
+        ASSERT_NE(card, nullptr);
+        std::string spelled;
+        int entries = 0;
+        for (const char* row : {"wordStr", "wordStr2"}) {
+            const auto* items = card->get<engine::Array>(row);
+            for (std::size_t k = 0; items && k < items->count(); ++k) {
+                const std::string entry = items->get<engine::String>(k)->getString();
+                spelled += entry == "0" ? '-' : static_cast<char>(std::tolower(entry[0]));
+                ++entries;
+            }
+            EXPECT_EQ(card->intForKey(row == std::string("wordStr") ? "wCount" : "wCount2"),
+                      items ? static_cast<int>(items->count()) : 0);
+        }
+        EXPECT_EQ(spelled, words[i]);
+        EXPECT_LE(entries, 18);
+        EXPECT_EQ(card->intForKey("lineNum"), card->intForKey("wCount2") > 0 ? 2 : 1);
+    }
+
+    const std::vector<Vec2> left = spotsOf("PositionLeft");
+    const std::vector<Vec2> right = spotsOf("PositionRight");
+    EXPECT_GE(left.size(), 9u);
+    EXPECT_GE(right.size(), 10u);
+    const engine::Rect keepClear[] = {
+        {123 - 28, 138 - 35, 1148 - 123 + 56, 215 - 138 + 70},  // every slot of every row
+        {651 - 150 - 28, 508 - 130 - 35, 300 + 56, 260 + 70},   // the word picture
+        {400 - 45 - 28, 314 - 45 - 35, 90 + 56, 90 + 70},       // the previous arrow
+        {863 - 45 - 28, 315 - 45 - 35, 90 + 56, 90 + 70},       // the next arrow
+        {1180 - 65 - 28, 700 - 40 - 35, 130 + 56, 80 + 70},     // the toggle
+        {64 - 50 - 28, 718 - 40 - 35, 100 + 56, 80 + 70},       // the back button
+    };
+    std::vector<Vec2> spots(left.begin(), left.begin() + 9);
+    spots.insert(spots.end(), right.begin(), right.begin() + 10);
+    for (const Vec2 spot : spots) {
+        for (const engine::Rect& area : keepClear) {
+            EXPECT_FALSE(area.containsPoint(spot)) << spot.x << ", " << spot.y;
+        }
+    }
+}
 
 // From the main menu through every card in both modes and back, on the tree the game ships with.
 TEST_F(FlashCards, APlaythroughOnTheGeneratedTreeFindsEveryFileItNames) {
