@@ -241,13 +241,13 @@ TEST_P(MainMenuItem, StoresTheUnitSceneClicksCountsItsEventAndOpensItsScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryActivity, MainMenuItem,
-                         ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard", "ZWSCFlashCard"},
-                                           MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", nullptr},
-                                           MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker", nullptr},
-                                           MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", nullptr},
-                                           MenuItemCase{
-                                               5, {640, 384}, "unit_ClickMainBtn", "ZWSnowHomeLayer"}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryActivity, MainMenuItem,
+    ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard", "ZWSCFlashCard"},
+                      MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", nullptr},
+                      MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker", nullptr},
+                      MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", nullptr},
+                      MenuItemCase{5, {640, 384}, "unit_ClickMainBtn", "ZWSnowHomeLayer"}));
 
 TEST_F(MainMenu, BackAsksTheHostToQuitEachTimeAndNothingElse) {
     enter();
