@@ -753,24 +753,21 @@ void ZWSCFlashCard::preAndNexBtnFlash() {
 }
 
 void ZWSCFlashCard::jumpPerPage() {
-    for (const auto& [first, last] : kPageClearRanges) {
-        for (int tag = first; tag <= last; ++tag) {
-            removeAllWithTag(*this, tag);
-        }
-    }
-    runAfter(kPulseAfterChange, [this] { preAndNexBtnFlash(); });
-    --wordIndex;
-    showWordCard();
+    turnPage(-1);
 }
 
 void ZWSCFlashCard::jumpNxtPage() {
+    turnPage(1);
+}
+
+void ZWSCFlashCard::turnPage(int step) {
     for (const auto& [first, last] : kPageClearRanges) {
         for (int tag = first; tag <= last; ++tag) {
             removeAllWithTag(*this, tag);
         }
     }
     runAfter(kPulseAfterChange, [this] { preAndNexBtnFlash(); });
-    ++wordIndex;
+    wordIndex += step;
     showWordCard();
 }
 

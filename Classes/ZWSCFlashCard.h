@@ -66,6 +66,8 @@ class ZWSCFlashCard : public GameBaseLayer {
     void readCardData();
     // Adds the slots and coloured letters of one row; false when the row holds no letter.
     bool addRow(int lineNum, int row, const engine::Array* entries, int count);
+    // Clears the old card's children and builds the card `step` away.
+    void turnPage(int step);
     void runAfter(float seconds, std::function<void()> call);
     [[nodiscard]] bool isOnWordPicture(engine::Vec2 point) const;
     // Spot i of homePositions, shared round when the data file has too few; none without any.
