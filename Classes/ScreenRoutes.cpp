@@ -7,6 +7,7 @@
 #include "Classes/WinLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCFlashCard.h"
 #include "Classes/ZWSCSkating.h"
 #include "Classes/ZWSCTest.h"
 #include "Classes/ZWSnowHomeLayer.h"
@@ -28,7 +29,8 @@ constexpr Route kRoutes[] = {
     {ScreenId::MainMenu, SCENE_MAIN_MENU, &ZWMainScene::scene},
     {ScreenId::SnowHome, SCENE_SNOW_HOME, &ZWSnowHomeLayer::scene},
     {ScreenId::ParentsCorner, std::nullopt, &ZWParentControlLayer::scene},
-    {ScreenId::FlashCard, SCENE_FLASH_CARD, nullptr},
+    {ScreenId::FlashCard, SCENE_FLASH_CARD,
+     []() -> engine::Scene* { return engine::sceneHolding(ZWSCFlashCard::create()); }},
     {ScreenId::FollowReadMenu, std::nullopt, &SKFollowReadMenu::scene},
     // One row per character: the screen takes its character when it is built.
     {ScreenId::FollowReadDog, std::nullopt, []() -> engine::Scene* { return SKFollowRead::scene(true); }},

@@ -14,6 +14,7 @@
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
 #include "Classes/WinLayer.h"
 #include "Classes/ZWParentControlLayer.h"
+#include "Classes/ZWSCFlashCard.h"
 #include "Classes/ZWSCSkating.h"
 #include "Classes/ZWSCTest.h"
 #include "Classes/ZWSnowHomeLayer.h"
@@ -29,14 +30,15 @@
 #include "engine/services/UserDefault.h"
 #include "tests/engine/services/TempDir.h"
 
-// Frames of the winter home, the parents' corner, the ice house, the picture quiz, the win screen,
-// the dressing-up game, the skating game and follow-read drawn by the SDL backend from the generated
-// asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and checked where
-// a picture can be checked by pixels: the pointer pulses, a snowfall shows, the goals picture scrolls
-// inside its clipped view, the ice house is built brick by brick, the quiz's boards hang in view, the
-// win screen's rays turn, the dressed animal changes its picture, the skating game's veil lifts and
-// its characters leave their places in the middle of their acts, the follow-read characters pulse, a
-// sentence replaces a word.
+// Frames of the winter home, the parents' corner, the flash cards, the ice house, the picture quiz,
+// the win screen, the dressing-up game, the skating game and follow-read drawn by the SDL backend from
+// the generated asset tree, saved as PNG files in WINTER_SCREENSHOT_DIR for a person to look at, and
+// checked where a picture can be checked by pixels: the pointer pulses, a snowfall shows, the goals
+// picture scrolls inside its clipped view, a dragged letter follows the finger, a spelled word fills
+// its slots, the ice house is built brick by brick, the quiz's boards hang in view, the win screen's
+// rays turn, the dressed animal changes its picture, the skating game's veil lifts and its characters
+// leave their places in the middle of their acts, the follow-read characters pulse, a sentence
+// replaces a word.
 
 namespace {
 
@@ -167,6 +169,12 @@ class Screenshot : public ::testing::Test {
             }
         }
         return count;
+    }
+
+    // The child of the running screen with the tag.
+    [[nodiscard]] static engine::Node* screenChild(int tag) {
+        const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        return scene && !scene->getChildren().empty() ? scene->getChildren()[0]->getChildByTag(tag) : nullptr;
     }
 
     engine::test::TempDir writable;
@@ -440,6 +448,53 @@ TEST_F(Screenshot, FollowReadScreenOnASentencePage) {
         << "the sentence is not shown";
     EXPECT_GT(changedPixels(wordPage, sentencePage, {632, 58, 260, 260}), 1000)
         << "the picture did not change";
+}
+
+// The flash cards: letter i of a word has tag 101 + i, its slot 51 + i; letters scatter and become
+// draggable within 2.9 s of a card's build.
+constexpr double kCardTouchable = 2.9;
+constexpr Vec2 kFlashCardNextArrow{863, 315};
+
+TEST_F(Screenshot, FlashCardLetterFollowsTheFingerAmongTheScatteredLetters) {
+    run(engine::sceneHolding(ZWSCFlashCard::create()));
+    advance(kCardTouchable);
+    tap(kFlashCardNextArrow);  // "snowflake", nine letters
+    advance(kCardTouchable);
+    const RgbaImage scattered = frame();
+    const Vec2 from = screenChild(106)->getPosition();  // its L
+    const Vec2 to{640, 300};
+    pushMouse(SDL_MOUSEBUTTONDOWN, from);
+    step(1);
+    for (int i = 1; i <= 10; ++i) {
+        pushMouse(SDL_MOUSEMOTION, from + (to - from) * (static_cast<float>(i) / 10.0f));
+        step(1);
+    }
+    save("flash-card-drag");
+    const RgbaImage dragging = frame();
+    EXPECT_TRUE(screenChild(106)->getPosition().x == to.x && screenChild(106)->getPosition().y == to.y);
+    // The letter is drawn under the finger and gone from its home spot.
+    EXPECT_GT(changedPixels(scattered, dragging, {to.x - 25, to.y - 30, 50, 60}), 500);
+    EXPECT_GT(changedPixels(scattered, dragging, {from.x - 25, from.y - 30, 50, 60}), 500);
+    pushMouse(SDL_MOUSEBUTTONUP, to);
+    step(1);
+}
+
+TEST_F(Screenshot, FlashCardSpelledWordFillsItsSlots) {
+    run(engine::sceneHolding(ZWSCFlashCard::create()));
+    advance(kCardTouchable);
+    const RgbaImage scattered = frame();
+    for (int slot = 51; slot <= 54; ++slot) {
+        drag(screenChild(slot + 50)->getPosition(), screenChild(slot)->getPosition(), 8);
+        advance(0.6);
+    }
+    advance(0.3);  // the word-complete effect is under way
+    save("flash-card-complete");
+    const RgbaImage spelled = frame();
+    ASSERT_NE(screenChild(500), nullptr);
+    // Each slot of "snow" (x 543, 603, 663, 728 at y 170) now shows its placed letter.
+    for (const float x : {543.0f, 603.0f, 663.0f, 728.0f}) {
+        EXPECT_GT(changedPixels(scattered, spelled, {x - 20, 150, 40, 40}), 200) << x;
+    }
 }
 
 }  // namespace

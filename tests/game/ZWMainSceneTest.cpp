@@ -243,7 +243,7 @@ TEST_P(MainMenuItem, StoresTheUnitSceneClicksCountsItsEventAndOpensItsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryActivity, MainMenuItem,
-    ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard", nullptr},
+    ::testing::Values(MenuItemCase{1, {288, 100}, "unit_ClickFlashCard", "ZWSCFlashCard"},
                       MenuItemCase{2, {510, 100}, "unit_ClickFollowRead", "SKFollowReadMenu"},
                       MenuItemCase{3, {732, 100}, "unit_ClickFlopPoker", "ECicehouseLayer"},
                       MenuItemCase{4, {952, 100}, "unit_ClickSportsSwelect", "ZWSCTest"},
