@@ -135,25 +135,12 @@ class IceHouse : public winter::test::GameFixture {
         }
     }
 
-    // Effects played since the last markAudio().
-    [[nodiscard]] std::vector<std::string> effects() const {
-        std::vector<std::string> files;
-        const std::vector<engine::AudioEvent> calls = harness.audioCalls();
-        for (std::size_t i = m_audioMark; i < calls.size(); ++i) {
-            if (calls[i].op == "playEffect") {
-                files.push_back(calls[i].file);
-            }
-        }
-        return files;
-    }
     [[nodiscard]] long played(const std::string& file) const {
-        const std::vector<std::string> all = effects();
+        const std::vector<std::string> all = effectsPlayed();
         return std::count(all.begin(), all.end(), file);
     }
-    void markAudio() { m_audioMark = harness.audioCalls().size(); }
 
   private:
-    std::size_t m_audioMark = 0;
 };
 
 // ---- The whole game, from the main menu to the finished house and back ----
@@ -415,7 +402,7 @@ TEST_P(DecoyBrick, NeverSettlesNeverShowsAnOutlineAndJumpsBackWithTheWrongSound)
     EXPECT_EQ(b->getZOrder(), 0);
     EXPECT_EQ(decoy->getZOrder(), 1);
     EXPECT_EQ(b->getTag(), 100 + c.brick);
-    EXPECT_EQ(effects(), std::vector<std::string>{kWrong});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kWrong});
     EXPECT_EQ(game()->getTurn(), c.turn);
     EXPECT_TRUE(game()->isTouchAllowed());
 }
@@ -448,7 +435,7 @@ TEST_P(RightBrickMissing, ShowsItsOutlineWhileDraggedAndJumpsBackWithTheWrongSou
     EXPECT_FALSE(game()->getOutline(2)->isVisible());
     EXPECT_TRUE(near(brick(1)->getPosition(), home));
     EXPECT_TRUE(near(game()->getTurnPicture(0)->getPosition(), home));
-    EXPECT_EQ(effects(), std::vector<std::string>{kWrong});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kWrong});
 
     // Another try still works.
     placeNow();
@@ -476,9 +463,9 @@ TEST_P(PlacementOnTheMove, HappensAsTheCentreEntersTheOutlineAndTheReleaseOnlyFr
     markAudio();
     harness.press(0, wantedPicture());
     harness.move(0, {640, 500});
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
     harness.move(0, outlineOf(1) + GetParam().offset);
-    EXPECT_EQ(effects(), std::vector<std::string>{kRight});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kRight});
     EXPECT_EQ(brick(1)->getTag(), kSettledTag);
     EXPECT_FALSE(game()->isTouchAllowed());
     EXPECT_FALSE(game()->getTurnPicture(0)->isVisible());
@@ -489,7 +476,7 @@ TEST_P(PlacementOnTheMove, HappensAsTheCentreEntersTheOutlineAndTheReleaseOnlyFr
     EXPECT_TRUE(near(brick(1)->getPosition(), outlineOf(1)));
     EXPECT_EQ(brick(1)->getZOrder(), 1);
     harness.release(0, {640, 200});
-    EXPECT_EQ(effects(), std::vector<std::string>{kRight});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kRight});
     EXPECT_TRUE(near(brick(1)->getPosition(), outlineOf(1)));
 }
 
@@ -603,7 +590,7 @@ TEST_F(IceHouse, TheRoofsLastTwoWordsAreThePicturesAlreadyOnItsBricksInPoolOrder
     markAudio();
     ASSERT_TRUE(waitForTurn(13));
     EXPECT_EQ(game()->getWantedWord(), left[0]);
-    EXPECT_EQ(effects(), std::vector<std::string>{kWordSounds[left[0] - 1]});  // no bricks fly in
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kWordSounds[left[0] - 1]});  // no bricks fly in
     EXPECT_EQ(onBrick13->getTag(), left[0]);
     harness.advance(1.7);
     EXPECT_TRUE(game()->getWantPicture()->isVisible());
@@ -640,7 +627,7 @@ TEST_F(IceHouse, AfterTheFinaleNothingMovesButTheLion) {
     EXPECT_TRUE(near(brick(14)->getPosition(), outlineOf(14)));
     harness.tap({512, 290});
     EXPECT_EQ(game()->getLion()->numberOfRunningActions(), 1u);
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
 }
 
 // ---- Leaving ----
@@ -683,11 +670,11 @@ TEST_P(BrokenLayout, IsLoggedAndTheGameRunsWithWhatItHas) {
     markAudio();
     if (c.firstBrickPlaces) {
         placeNow();
-        EXPECT_EQ(effects(), std::vector<std::string>{kRight});
+        EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kRight});
         ASSERT_TRUE(waitForTurn(2));
     } else {
         harness.drag(wantedPicture(), {454, 360}, 0.2);  // where the outline would be
-        EXPECT_EQ(effects(), std::vector<std::string>{kWrong});
+        EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kWrong});
         EXPECT_TRUE(onRow(brick(1)->getPosition()));
     }
     harness.back();

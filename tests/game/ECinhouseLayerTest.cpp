@@ -135,22 +135,6 @@ class DressingUp : public winter::test::GameFixture {
         return sprite && engine::scene_query::isShown(*sprite);
     }
 
-    // Effects played since the last markAudio().
-    [[nodiscard]] std::vector<std::string> effects() const {
-        std::vector<std::string> files;
-        const std::vector<engine::AudioEvent> calls = harness.audioCalls();
-        for (std::size_t i = m_audioMark; i < calls.size(); ++i) {
-            if (calls[i].op == "playEffect") {
-                files.push_back(calls[i].file);
-            }
-        }
-        return files;
-    }
-    void markAudio() { m_audioMark = harness.audioCalls().size(); }
-    [[nodiscard]] bool played(const std::string& file) const {
-        const std::vector<std::string> files = effects();
-        return std::find(files.begin(), files.end(), file) != files.end();
-    }
     [[nodiscard]] std::set<std::string> unloaded() const {
         std::set<std::string> files;
         for (const engine::AudioEvent& call : harness.audioCalls()) {
@@ -192,7 +176,6 @@ class DressingUp : public winter::test::GameFixture {
     }
 
   private:
-    std::size_t m_audioMark = 0;
 };
 
 // ---- The whole game, from the winter home's house to its end and back, on the generated tree ----
@@ -223,7 +206,7 @@ TEST_P(WholeDressing, FromTheHouseDoorThroughEveryPieceToTheEmptyRoomAndBack) {
     EXPECT_FALSE(shown("75Winteriscoming.png"));
     markAudio();
     harness.tap(kAirConditioner);
-    EXPECT_EQ(effects(), std::vector<std::string>{kAirVoices[animal]});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kAirVoices[animal]});
 
     // The remote control: the room warms up, then the door pulses.
     useRemote();
@@ -237,7 +220,7 @@ TEST_P(WholeDressing, FromTheHouseDoorThroughEveryPieceToTheEmptyRoomAndBack) {
     // The door: the wind blows in and the hand brings the jacket.
     markAudio();
     harness.tap(kDoor);
-    EXPECT_EQ(effects(), std::vector<std::string>{"inHouse/audio/s75windblow.wav"});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"inHouse/audio/s75windblow.wav"});
     harness.advance(1);
     EXPECT_TRUE(shown("75Iwanttoget.png"));
     EXPECT_TRUE(shown("S75Door4.png"));
@@ -277,7 +260,7 @@ TEST_P(WholeDressing, FromTheHouseDoorThroughEveryPieceToTheEmptyRoomAndBack) {
     EXPECT_EQ(harness.audio().currentMusic(), "snowHome/audio/s74backgroundmusic.mp3");
     markAudio();
     harness.tap(kHomeFlake);
-    EXPECT_EQ(effects(),
+    EXPECT_EQ(effectsPlayed(),
               (std::vector<std::string>{"PublicAudio/pubsnowflake.mp3", "snowHome/audio/s74snowflake1.wav"}));
     EXPECT_TRUE(harness.audio().isEffectPlaying("snowHome/audio/s74snowflake1.wav"));
 
@@ -350,12 +333,12 @@ TEST_F(DressingUp, TheRemoteControlAnswersOnlyOnceTheHandHoldsItOut) {
     advanceTo(4.4);
     markAudio();
     harness.tap(kHand);  // the hand is still outside the room
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
     ASSERT_NE(tagged(101), nullptr);
 
     advanceTo(kHandArrived);
     harness.tap(kHand);
-    EXPECT_EQ(effects(),
+    EXPECT_EQ(effectsPlayed(),
               (std::vector<std::string>{"inHouse/audio/s75handin.wav", "inHouse/audio/s75aircontrol.wav",
                                         kAirVoices[kRabbit], "inHouse/audio/s75windblow.wav"}));
     EXPECT_NE(tagged(102), nullptr);
@@ -371,7 +354,7 @@ TEST_F(DressingUp, TheRemoteControlAnswersOnlyOnceTheHandHoldsItOut) {
 
     markAudio();
     harness.tap(kHand);  // used: it never answers again
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
 }
 
 struct DoorCase {
@@ -413,7 +396,7 @@ TEST_F(DressingUp, TheOpenDoorNeverReactsAgainAndTheJacketWaitsForTheHand) {
     harness.advance(1);
     markAudio();
     harness.tap(kDoor);
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
     EXPECT_NE(tagged(99), nullptr);
     EXPECT_EQ(tagged(100), nullptr);
 
@@ -542,7 +525,7 @@ TEST_F(DressingUp, TouchesAreIgnoredFromTheHandsReturnUntilTheNextPieceIsReady) 
     EXPECT_EQ(game()->getDraggedTag(), -1);
     harness.release(0, pants->getPosition());
     harness.tap(kAirConditioner);
-    EXPECT_TRUE(effects().empty()) << "the air conditioner answered during the hand-over";
+    EXPECT_TRUE(effectsPlayed().empty()) << "the air conditioner answered during the hand-over";
 
     harness.advance(0.12);  // 2.33 s
     EXPECT_TRUE(game()->isTouchAllowed());
@@ -611,9 +594,9 @@ TEST_F(DressingUp, AfterTheGlovesTheAnimalLeavesAndOnlyTheAirConditionerStillAns
     for (const Vec2 point : {kDoor, kHand, kPieceHeld, Vec2{414, 472}}) {
         harness.tap(point);
     }
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
     harness.tap(kAirConditioner);
-    EXPECT_EQ(effects(), std::vector<std::string>{kAirVoices[kRabbit]});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kAirVoices[kRabbit]});
     EXPECT_TRUE(shown("S75Word_Air.png"));
 }
 

@@ -213,19 +213,8 @@ class FlashCards : public winter::test::GameFixture {
         harness.advanceFrames(1);
     }
 
-    void markAudio() { m_audioMark = harness.audioCalls().size(); }
-    [[nodiscard]] std::vector<std::string> effects() const {
-        std::vector<std::string> files;
-        const std::vector<engine::AudioEvent> calls = harness.audioCalls();
-        for (std::size_t i = m_audioMark; i < calls.size(); ++i) {
-            if (calls[i].op == "playEffect") {
-                files.push_back(calls[i].file);
-            }
-        }
-        return files;
-    }
     [[nodiscard]] long played(const std::string& file) const {
-        const std::vector<std::string> files = effects();
+        const std::vector<std::string> files = effectsPlayed();
         return std::count(files.begin(), files.end(), file);
     }
 
@@ -246,7 +235,6 @@ class FlashCards : public winter::test::GameFixture {
     }
 
   private:
-    std::size_t m_audioMark = 0;
 };
 
 // ---- A whole card ----
@@ -270,10 +258,10 @@ TEST_F(FlashCards, SpellingTheFirstCardFromItsBuildToItsCompletion) {
         EXPECT_TRUE(near(at(slot + kLetterOfSlot), {slotX[i], 170})) << i;
         EXPECT_FLOAT_EQ(node(slot + kLetterOfSlot)->getScale(), 0.7f);
     }
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
 
     advanceTo(1.0);  // the word is said 0.6 s after entering
-    EXPECT_EQ(effects(), std::vector<std::string>{kSnowWord});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kSnowWord});
     advanceTo(1.45);
     EXPECT_TRUE(near(at(101), {543, 170}));
 
@@ -293,7 +281,7 @@ TEST_F(FlashCards, SpellingTheFirstCardFromItsBuildToItsCompletion) {
         EXPECT_FLOAT_EQ(node(101 + i)->getRotation(), -tilt);
     }
     EXPECT_EQ(taken, homes);
-    EXPECT_EQ(effects(), (std::vector<std::string>{kSnowWord, kScatterSound}));
+    EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{kSnowWord, kScatterSound}));
 
     // Each letter onto its slot: said, flashed, and replaced by a small placed letter.
     for (int i = 0; i < 4; ++i) {
@@ -323,7 +311,7 @@ TEST_F(FlashCards, SpellingTheFirstCardFromItsBuildToItsCompletion) {
                                             "FlashCrad/video/w.mp3",
                                             kRightSound,
                                             kSnowWord};
-    EXPECT_EQ(effects(), expected);
+    EXPECT_EQ(effectsPlayed(), expected);
     ASSERT_NE(node(kCompleteEffectTag), nullptr);
     EXPECT_TRUE(near(at(kCompleteEffectTag), {640, 170}));
     EXPECT_EQ(node(kCompleteEffectTag)->getZOrder(), 500);
@@ -430,7 +418,7 @@ TEST_F(FlashCards, EmptyPlacesLeaveGapsAndTheRaisedGlyphIsPlacedRaisedAndSilentl
     dragLetter(103, at(53));
     EXPECT_TRUE(shows(53, "letterSmall0.png"));
     EXPECT_TRUE(near(at(53), {638, 180}));
-    EXPECT_EQ(effects(), std::vector<std::string>{kRightSound});  // no letter sound
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kRightSound});  // no letter sound
     harness.advance(kAfterDrop);
     spellCard();
     EXPECT_NE(node(kCompleteEffectTag), nullptr);
@@ -625,7 +613,7 @@ TEST_F(FlashCards, ASecondFingerDuringADragLetsTheLetterGoHome) {
     harness.advance(0.4);
     EXPECT_TRUE(near(at(101), home));
     EXPECT_EQ(node(51) != nullptr && shows(51, "grayletterS.png"), true);
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
     harness.release(2, {640, 650});
 }
 
@@ -650,7 +638,7 @@ TEST_F(FlashCards, ALetterNotYetScatteredIsRefused) {
     enter();
     markAudio();
     EXPECT_FALSE(dynamic_cast<ZWSCFlashCard*>(harness.runningLayer())->compearWords(101, 51));
-    EXPECT_EQ(effects(), std::vector<std::string>{kWrongSound});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{kWrongSound});
     EXPECT_TRUE(shows(51, "grayletterS.png"));
     EXPECT_NE(node(101), nullptr);
 }
@@ -740,7 +728,7 @@ TEST_F(FlashCards, PagingMidWordRebuildsTheCardsFromScratch) {
     harness.tap(kNextArrow);
     harness.advanceFrames(1);
     ASSERT_EQ(shownCard(), 1);
-    EXPECT_EQ(effects(), (std::vector<std::string>{kButtonSound, "PublicAudio/pubsnowflake.mp3"}));
+    EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{kButtonSound, "PublicAudio/pubsnowflake.mp3"}));
     EXPECT_EQ(slotTags().size(), 9u);
     EXPECT_TRUE(harness.spritesShowing("letterSmallS.png").empty());
     EXPECT_FLOAT_EQ(node(101)->getScale(), 0.7f);
@@ -773,8 +761,8 @@ TEST_F(FlashCards, SwitchingModesMidWordRebuildsTheCardInTheOtherMode) {
     EXPECT_TRUE(slotTags().empty());
     EXPECT_EQ(node(kFirstSlotTag), nullptr);
     // Said by the build and once more by the switch.
-    EXPECT_EQ(effects(), (std::vector<std::string>{kButtonSound, "FlashCrad/video/snowC.mp3",
-                                                   "FlashCrad/video/snowC.mp3"}));
+    EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{kButtonSound, "FlashCrad/video/snowC.mp3",
+                                                         "FlashCrad/video/snowC.mp3"}));
 
     tapAfter(0.55, kToggle);
     harness.advanceFrames(1);

@@ -137,18 +137,6 @@ class WinterHome : public winter::test::GameFixture {
         }
         return found;
     }
-    // Effects played since the last markAudio().
-    [[nodiscard]] std::vector<std::string> effectsPlayed() const {
-        std::vector<std::string> files;
-        const std::vector<engine::AudioEvent> calls = harness.audioCalls();
-        for (std::size_t i = m_audioMark; i < calls.size(); ++i) {
-            if (calls[i].op == "playEffect") {
-                files.push_back(calls[i].file);
-            }
-        }
-        return files;
-    }
-    void markAudio() { m_audioMark = harness.audioCalls().size(); }
     [[nodiscard]] std::vector<std::string> countedEvents() const {
         std::vector<std::string> names;
         for (const engine::AnalyticsEvent& record : harness.analytics()) {
@@ -165,7 +153,6 @@ class WinterHome : public winter::test::GameFixture {
     }
 
   private:
-    std::size_t m_audioMark = 0;
 };
 
 // ---- The whole round: from the main menu into the home and back ----

@@ -54,18 +54,6 @@ class FollowReadFixture : public GameFixture {
         }
         return voices;
     }
-    // Effects played since the last markAudio().
-    [[nodiscard]] std::vector<std::string> effectsPlayed() const {
-        std::vector<std::string> files;
-        const std::vector<engine::AudioEvent> calls = harness.audioCalls();
-        for (std::size_t i = m_audioMark; i < calls.size(); ++i) {
-            if (calls[i].op == "playEffect") {
-                files.push_back(calls[i].file);
-            }
-        }
-        return files;
-    }
-    void markAudio() { m_audioMark = harness.audioCalls().size(); }
 
     // Whether the sprite shows one of the frames "<prefix>1.png" to "<prefix><count>.png".
     [[nodiscard]] static bool shows(const engine::Sprite& sprite, const std::string& prefix, int count) {
@@ -91,7 +79,6 @@ class FollowReadFixture : public GameFixture {
     }
 
   private:
-    std::size_t m_audioMark = 0;
 };
 
 }  // namespace winter::test

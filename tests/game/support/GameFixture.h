@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Classes/JNItools.h"
 #include "engine/backend/headless/HeadlessHarness.h"
@@ -57,10 +59,28 @@ class GameFixture : public ::testing::Test {
         return found;
     }
 
+    // Sound effects played since the last markAudio() (since the start before the first).
+    void markAudio() { m_audioMark = harness.audioCalls().size(); }
+    [[nodiscard]] std::vector<std::string> effectsPlayed() const {
+        std::vector<std::string> files;
+        const std::vector<engine::AudioEvent> calls = harness.audioCalls();
+        for (std::size_t i = m_audioMark; i < calls.size(); ++i) {
+            if (calls[i].op == "playEffect") {
+                files.push_back(calls[i].file);
+            }
+        }
+        return files;
+    }
+    [[nodiscard]] bool played(const std::string& file) const {
+        const std::vector<std::string> files = effectsPlayed();
+        return std::find(files.begin(), files.end(), file) != files.end();
+    }
+
     engine::HeadlessHarness harness;
 
   private:
     std::uint64_t m_entered = 0;
+    std::size_t m_audioMark = 0;
 };
 
 }  // namespace winter::test
