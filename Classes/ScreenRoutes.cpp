@@ -1,6 +1,7 @@
 #include "Classes/ScreenRoutes.h"
 
 #include "Classes/WinLayer.h"
+#include "Classes/ZWDecoratSnowLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
 #include "Classes/ZWSnowHomeLayer.h"
@@ -29,7 +30,7 @@ constexpr Route kRoutes[] = {
     {ScreenId::Win, std::nullopt, &WinLayer::scene},
     {ScreenId::Skating, SCENE_SKATING, nullptr},
     {ScreenId::DressingUp, SCENE_IN_HOUSE, nullptr},
-    {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, nullptr},
+    {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, &ZWDecoratSnowLayer::scene},
 };
 
 const Route* routeOf(ScreenId screen) {

@@ -251,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{ScreenId::Win, "WinLayer"}, RouteCase{ScreenId::FlashCard, nullptr},
                       RouteCase{ScreenId::FollowReadMenu, nullptr}, RouteCase{ScreenId::IceHouse, nullptr},
                       RouteCase{ScreenId::PictureQuiz, nullptr}, RouteCase{ScreenId::Skating, nullptr},
-                      RouteCase{ScreenId::DressingUp, nullptr}, RouteCase{ScreenId::DecorateSnow, nullptr}));
+                      RouteCase{ScreenId::DressingUp, nullptr},
+                      RouteCase{ScreenId::DecorateSnow, "ZWDecoratSnowLayer"}));
 
 }  // namespace

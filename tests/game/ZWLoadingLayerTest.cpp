@@ -79,7 +79,8 @@ TEST_P(LoadingScreenTarget, IsReplacedByItsTargetAfterHalfASecondAndGoesWithItsS
 
 INSTANTIATE_TEST_SUITE_P(Built, LoadingScreenTarget,
                          ::testing::Values(Target{SCENE_MAIN_MENU, "ZWMainScene"},
-                                           Target{SCENE_SNOW_HOME, "ZWSnowHomeLayer"}));
+                                           Target{SCENE_SNOW_HOME, "ZWSnowHomeLayer"},
+                                           Target{SCENE_DECORATE_SNOW, "ZWDecoratSnowLayer"}));
 
 // The loading screen has no way out of its own, so an identifier without a screen leads to the
 // main menu rather than leaving the child on the loading picture.
@@ -95,7 +96,7 @@ TEST_P(LoadingScreenWithoutTarget, LogsTheIdentifierAndOpensTheMainMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Unassigned, LoadingScreenWithoutTarget, ::testing::Values(2, 3, 4, 7, 0, 13, -1));
 INSTANTIATE_TEST_SUITE_P(AssignedWithoutAScreen, LoadingScreenWithoutTarget,
-                         ::testing::Values(SCENE_SKATING, SCENE_DECORATE_SNOW, SCENE_IN_HOUSE,
-                                           SCENE_FLASH_CARD, SCENE_TEST, SCENE_ICE_HOUSE));
+                         ::testing::Values(SCENE_SKATING, SCENE_IN_HOUSE, SCENE_FLASH_CARD, SCENE_TEST,
+                                           SCENE_ICE_HOUSE));
 
 }  // namespace
