@@ -164,9 +164,9 @@ class Decorating : public winter::test::GameFixture {
             if (y >= 200 && y <= 700) {
                 return;
             }
-            const float shift = std::clamp(450 - y, -400.0f, 400.0f);
+            const float shift = std::clamp(450 - y, -540.0f, 540.0f);
             const float direction = shift > 0 ? 1.0f : -1.0f;
-            Vec2 finger{kPaletteFreeX, shift > 0 ? 180.0f : 730.0f};
+            Vec2 finger{kPaletteFreeX, shift > 0 ? 160.0f : 760.0f};
             harness.press(kFinger, finger);
             finger.y += 8 * direction;  // turns the touch into a drag without moving the content
             harness.move(kFinger, finger);
@@ -177,7 +177,7 @@ class Decorating : public winter::test::GameFixture {
             finger.y += 1.5f * direction;  // a slow last step, so that it hardly glides
             harness.move(kFinger, finger);
             harness.release(kFinger, finger);
-            harness.advance(1.0);
+            harness.advance(0.4);  // the short glide and the settling into the range
         }
         FAIL() << "icon " << tag << " never came into view";
     }
@@ -202,12 +202,13 @@ class Decorating : public winter::test::GameFixture {
         harness.release(kFinger, m_finger);
     }
     void decorate(int tag, Vec2 drop = kOnBody) {
-        take(tag);
+        ASSERT_NO_FATAL_FAILURE(take(tag));
         carryTo(drop);
         harness.advance(0.3);
     }
     // Picks up an item that is on the snowman and carries it to `to`.
     void pickUp(int tag, Vec2 to) {
+        ASSERT_NE(item(tag), nullptr);
         m_finger = centreOf(*item(tag));
         harness.press(kFinger, m_finger);
         carryTo(to);
@@ -243,6 +244,7 @@ TEST_F(Decorating, AChildPutsOnTheHeadDressesTheSnowmanTakesAPictureAndGoesHome)
     decorate(12);
     EXPECT_FALSE(game()->isAutoScrolling());
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"DecoratSnow/audio/s78carrot.mp3", kPartOn}));
+    ASSERT_NE(item(12), nullptr);
     EXPECT_TRUE(near(item(12)->getPosition(), {541, 509}));
     EXPECT_FLOAT_EQ(item(12)->getScaleX(), 0.6f);
     EXPECT_FALSE(icon(12)->isVisible());
@@ -255,6 +257,7 @@ TEST_F(Decorating, AChildPutsOnTheHeadDressesTheSnowmanTakesAPictureAndGoesHome)
     decorate(23);
     decorate(32);
     EXPECT_EQ(placedTags(), (std::vector<int>{13, 23, 32}));
+    ASSERT_NE(item(32), nullptr);
     EXPECT_TRUE(item(32)->isFlipX());
 
     // The snowman speaks 10 s after the head went on.
@@ -374,6 +377,7 @@ TEST_F(Decorating, PaletteHoldsOneIconPerEntryInItsSlotAtItsScale) {
         EXPECT_EQ(sprite->getZOrder(), tag);
         const Vec2 slot = tag == 10 ? Vec2(28, 80) : Vec2(10, 20 + 156 * static_cast<float>(i));
         EXPECT_EQ(sprite->getPosition(), slot) << tag;
+        EXPECT_TRUE(near(sprite->getBoundingBox().origin, slot)) << "not standing on its slot: " << tag;
         const float scale = tag <= 22                             ? 1.0f
                             : tag == 34 || tag == 35 || tag == 36 ? 0.5f
                             : tag >= 37                           ? 0.4f
@@ -614,6 +618,7 @@ TEST_P(PickUp, APlacedItemPickedUpAgainSnapsBackOrIsRemoved) {
     EXPECT_FALSE(palette()->isLock());
     if (GetParam().stays) {
         EXPECT_EQ(effectsSince(mark), std::vector<std::string>{kPartOn});
+        ASSERT_NE(item(34), nullptr);
         EXPECT_TRUE(near(item(34)->getPosition(), {618, 401}));
         EXPECT_FALSE(icon(34)->isVisible());
     } else {
@@ -776,9 +781,9 @@ class DecoratingOnScreen : public Decorating {
     void save(const std::string& name) const {
         EXPECT_TRUE(app->saveScreenshot(std::string(WINTER_SCREENSHOT_DIR) + "/" + name + ".png"));
     }
+    // One item of most groups, in palette order so that the palette scrolls one way only.
     void decorateAll() {
-        placeHead();
-        for (const int tag : {27, 21, 12, 11, 31, 29, 34, 37}) {
+        for (const int tag : {11, 12, 21, 27, 29, 31, 34, 37}) {
             decorate(tag);
         }
         harness.advance(3);  // the word board gone again
@@ -825,14 +830,13 @@ TEST_F(DecoratingOnScreen, ADecoratedSnowmanWearsItsItemsOnItsSpots) {
     harness.advanceFrames(1);
     save("snowman-head-phase");
     placeHead();
-    harness.advance(11);  // the palette has shown its list; the speech bubble is up
+    harness.advance(2.5);
     const engine::RgbaImage bare = app->lastFrame();
     save("snowman-bare");
-    harness.advance(2.5);
     decorateAll();
     const engine::RgbaImage dressed = app->lastFrame();
     save("snowman-decorated");
-    for (const int tag : {27, 21, 12, 31, 29, 34, 37}) {
+    for (const int tag : {11, 12, 21, 27, 29, 31, 34, 37}) {
         const Vec2 at = spotOf(tag).at;
         EXPECT_GT(changedPixels(bare, dressed, {at.x - 15, at.y - 15, 30, 30}), 100)
             << "nothing drawn for " << tag;
@@ -841,6 +845,7 @@ TEST_F(DecoratingOnScreen, ADecoratedSnowmanWearsItsItemsOnItsSpots) {
 
 TEST_F(DecoratingOnScreen, TheCameraSavesThePictureOnScreenAndTellsTheHostOnce) {
     enter();
+    placeHead();
     decorateAll();
     harness.tap(kCamera);
     harness.advanceFrames(2);
