@@ -362,6 +362,29 @@ TEST_F(Decorating, TheCameraWorksBeforeTheHeadIsOnAndAPressOverTheHeadAlsoDragsI
 
 // ---- the palette ----
 
+TEST_F(Decorating, ThePaletteRefusesTouchesUntilTheHeadIsOn) {
+    enter();
+    const auto tryToTake = [this] {
+        const Vec2 at = centreOf(*icon(12));
+        harness.press(kFinger, at);
+        harness.move(kFinger, at + Vec2(0.4f, 0.3f));
+        harness.move(kFinger, at + Vec2(0, -40));
+        const std::size_t tracked = palette()->trackedTouchCount();
+        harness.release(kFinger, at + Vec2(0, -40));
+        return tracked;
+    };
+    EXPECT_EQ(tryToTake(), 0u);
+    EXPECT_EQ(item(12), nullptr);
+    EXPECT_EQ(palette()->getContentOffset(), Vec2(0, 0));
+    EXPECT_TRUE(palette()->isLock());
+
+    placeHead();
+    EXPECT_EQ(tryToTake(), 1u);
+    // Taken, then let go over the palette: away from the snowman, so it went back.
+    EXPECT_TRUE(placedTags().empty());
+    EXPECT_EQ(effectsSince(0), (std::vector<std::string>{"DecoratSnow/audio/s78carrot.mp3", kPartsBack}));
+}
+
 TEST_F(Decorating, PaletteHoldsOneIconPerEntryInItsSlotAtItsScale) {
     enter();
     const engine::Array& icons = game()->getItemIcons();
