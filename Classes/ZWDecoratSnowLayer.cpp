@@ -54,6 +54,7 @@ constexpr float kPaletteWidth = 175;
 constexpr float kIconX = 10;
 constexpr float kIconFirstY = 20;
 constexpr float kIconStep = 156;
+// The first icon has a place of its own instead of its slot's corner.
 constexpr int kSausageTag = 10;
 constexpr Vec2 kSausageIcon{28, 80};
 // Plain content moves that show the whole list once, ignoring the scroll limits.

@@ -337,6 +337,23 @@ INSTANTIATE_TEST_SUITE_P(Drops, HeadDrop,
                                            HeadDropCase{"FarAway", {150, 650}, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(Decorating, AHeadCaughtOnItsWayToTheBodyStillEndsThereAndThePhaseEndsOnce) {
+    enter();
+    harness.drag(kHeadStart, kOnBody, 0.25);  // let go on the body: it flies to its place in 0.2 s
+    harness.advanceFrames(3);
+    harness.press(kFinger, head()->getPosition());
+    harness.move(kFinger, kAway);
+    harness.advance(0.3);  // the phase ends while the finger still holds the head
+    harness.move(kFinger, {300, 200});
+    harness.release(kFinger, {300, 200});
+    harness.advance(0.5);
+    EXPECT_EQ(head()->getTag(), kPlacedHeadTag);
+    EXPECT_TRUE(near(head()->getPosition(), kHeadPlace));
+    harness.advance(10);
+    const std::vector<std::string> played = effectsSince(0, true);
+    EXPECT_EQ(std::count(played.begin(), played.end(), std::string(kSpeech)), 1);
+}
+
 TEST_F(Decorating, TheCameraWorksBeforeTheHeadIsOnAndAPressOverTheHeadAlsoDragsIt) {
     enter();
     // The head let go under the camera flies back; a press there in that moment does both.
