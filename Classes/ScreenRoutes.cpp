@@ -5,6 +5,7 @@
 #include "Classes/FollowRead/SKFollowRead.h"
 #include "Classes/FollowRead/SKFollowReadMenu.h"
 #include "Classes/WinLayer.h"
+#include "Classes/ZWDecoratSnowLayer.h"
 #include "Classes/ZWMainScene.h"
 #include "Classes/ZWParentControlLayer.h"
 #include "Classes/ZWSCFlashCard.h"
@@ -20,7 +21,7 @@ namespace {
 struct Route {
     ScreenId screen;
     std::optional<SCENE_VALUE> loadingId;  // the identifier the loading screen knows it by
-    engine::Scene* (*build)();             // nullptr while the screen is not built yet
+    engine::Scene* (*build)();             // a new scene showing the screen
 };
 
 // A screen with only create() gets a builder here that wraps its layer in a new scene
@@ -42,7 +43,7 @@ constexpr Route kRoutes[] = {
     {ScreenId::Skating, SCENE_SKATING,
      []() -> engine::Scene* { return engine::sceneHolding(ZWSCSkating::create()); }},
     {ScreenId::DressingUp, SCENE_IN_HOUSE, &ECinhouseLayer::scene},
-    {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, nullptr},
+    {ScreenId::DecorateSnow, SCENE_DECORATE_SNOW, &ZWDecoratSnowLayer::scene},
 };
 
 const Route* routeOf(ScreenId screen) {
@@ -58,7 +59,7 @@ const Route* routeOf(ScreenId screen) {
 
 engine::Scene* sceneFor(ScreenId screen) {
     const Route* route = routeOf(screen);
-    return route && route->build ? route->build() : nullptr;
+    return route ? route->build() : nullptr;
 }
 
 std::optional<ScreenId> screenFor(SCENE_VALUE value) {
@@ -70,13 +71,10 @@ std::optional<ScreenId> screenFor(SCENE_VALUE value) {
     return std::nullopt;
 }
 
-bool goTo(ScreenId screen) {
-    engine::Scene* scene = sceneFor(screen);
-    if (!scene) {
-        return false;
+void goTo(ScreenId screen) {
+    if (engine::Scene* scene = sceneFor(screen)) {
+        engine::Director::getInstance().replaceScene(scene);
     }
-    engine::Director::getInstance().replaceScene(scene);
-    return true;
 }
 
 }  // namespace ScreenRoutes

@@ -28,11 +28,11 @@ enum class ScreenId {
 // The one table of how each screen's scene is built. Adding a screen is one row there.
 namespace ScreenRoutes {
 
-// A new scene showing the screen; nullptr while the screen is not built yet.
+// A new scene showing the screen.
 [[nodiscard]] engine::Scene* sceneFor(ScreenId screen);
 // The screen the loading screen builds for an identifier; nullopt for an unassigned one.
 [[nodiscard]] std::optional<ScreenId> screenFor(SCENE_VALUE value);
-// Replaces the running scene with the screen's; false when the screen is not built yet.
-bool goTo(ScreenId screen);
+// Replaces the running scene with the screen's.
+void goTo(ScreenId screen);
 
 }  // namespace ScreenRoutes

@@ -50,8 +50,8 @@ void ZWLoadingLayer::replace() {
     const std::optional<ScreenId> screen = ScreenRoutes::screenFor(sceneValue);
     nextScene = screen ? ScreenRoutes::sceneFor(*screen) : nullptr;
     if (!nextScene) {
-        // The loading screen has no way out of its own: rather than leave the child on it, go to
-        // the main menu. This covers the unassigned identifiers and those whose screen is not built.
+        // The loading screen has no way out of its own: rather than leave the child on it, an
+        // unassigned identifier leads to the main menu.
         engine::log("ZWLoadingLayer: no scene for identifier %d", static_cast<int>(sceneValue));
         nextScene = ScreenRoutes::sceneFor(ScreenId::MainMenu);
     }

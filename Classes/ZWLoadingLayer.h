@@ -25,7 +25,7 @@ class ZWLoadingLayer : public engine::Layer {
 
     virtual bool init(SCENE_VALUE value);
     // Builds the target scene and replaces the running scene with it. An identifier without a
-    // screen (unassigned, or not built yet) is logged and leads to the main menu instead.
+    // screen (an unassigned one) is logged and leads to the main menu instead.
     void replace();
 
     ZWLoadingLayer() = default;

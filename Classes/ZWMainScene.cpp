@@ -313,9 +313,7 @@ void ZWMainScene::menuButtonClick(engine::Ref* item) {
     engine::AudioEngine::getInstance().playEffect(kClickEffect);
     if (const MenuButton* button = buttonWithTag(tag)) {
         sendUmengMsg(button->event, UMENG_EVENT_CLICK);
-        if (!ScreenRoutes::goTo(button->target)) {
-            engine::log("ZWMainScene: no scene for menu item %d", tag);
-        }
+        ScreenRoutes::goTo(button->target);
     }
 }
 

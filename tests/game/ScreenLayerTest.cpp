@@ -230,18 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RouteCase {
     ScreenId screen;
-    const char* layer;  // the layer class its scene holds; nullptr while the screen is not built
+    const char* layer;  // the layer class its scene holds
 };
 
 class Route : public ScreenKit, public ::testing::WithParamInterface<RouteCase> {};
 
-TEST_P(Route, BuildsTheScreensSceneOrLeavesTheRunningOne) {
+TEST_P(Route, ReplacesTheRunningSceneWithTheScreens) {
     harness.runScene(engine::sceneHolding(Probe::make({})));
     harness.advanceFrames(1);
-    const bool went = ScreenRoutes::goTo(GetParam().screen);
+    ScreenRoutes::goTo(GetParam().screen);
     harness.advanceFrames(1);
-    EXPECT_EQ(went, GetParam().layer != nullptr);
-    EXPECT_EQ(harness.runningLayerClass(), GetParam().layer ? GetParam().layer : "Probe");
+    EXPECT_EQ(harness.runningLayerClass(), GetParam().layer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, Route,
@@ -257,6 +256,6 @@ INSTANTIATE_TEST_SUITE_P(Routes, Route,
                                            RouteCase{ScreenId::PictureQuiz, "ZWSCTest"},
                                            RouteCase{ScreenId::Skating, "ZWSCSkating"},
                                            RouteCase{ScreenId::DressingUp, "ECinhouseLayer"},
-                                           RouteCase{ScreenId::DecorateSnow, nullptr}));
+                                           RouteCase{ScreenId::DecorateSnow, "ZWDecoratSnowLayer"}));
 
 }  // namespace

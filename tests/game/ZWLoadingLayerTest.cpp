@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Target{SCENE_MAIN_MENU, "ZWMainScene"}, Target{SCENE_SNOW_HOME, "ZWSnowHomeLayer"},
                       Target{SCENE_ICE_HOUSE, "ECicehouseLayer"}, Target{SCENE_TEST, "ZWSCTest"},
                       Target{SCENE_IN_HOUSE, "ECinhouseLayer"}, Target{SCENE_SKATING, "ZWSCSkating"},
-                      Target{SCENE_FLASH_CARD, "ZWSCFlashCard"}));
+                      Target{SCENE_FLASH_CARD, "ZWSCFlashCard"},
+                      Target{SCENE_DECORATE_SNOW, "ZWDecoratSnowLayer"}));
 
 // The loading screen has no way out of its own, so an identifier without a screen leads to the
 // main menu rather than leaving the child on the loading picture.
@@ -97,7 +98,5 @@ TEST_P(LoadingScreenWithoutTarget, LogsTheIdentifierAndOpensTheMainMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Unassigned, LoadingScreenWithoutTarget, ::testing::Values(2, 3, 4, 7, 0, 13, -1));
-INSTANTIATE_TEST_SUITE_P(AssignedWithoutAScreen, LoadingScreenWithoutTarget,
-                         ::testing::Values(SCENE_DECORATE_SNOW));
 
 }  // namespace

@@ -205,16 +205,14 @@ struct MenuItemCase {
     int tag;
     Vec2 position;
     const char* event;
-    const char* opens;  // the screen it replaces the menu with; nullptr while that screen is not built
+    const char* opens;  // the screen it replaces the menu with
 };
 
 class MainMenuItem : public MainMenu, public ::testing::WithParamInterface<MenuItemCase> {};
 
 TEST_P(MainMenuItem, StoresTheUnitSceneClicksCountsItsEventAndOpensItsScreen) {
     const MenuItemCase& item = GetParam();
-    if (item.opens) {
-        ASSERT_TRUE(writeArt(item.opens));
-    }
+    ASSERT_TRUE(writeArt(item.opens));
     enter();
     advanceTo(1.0);
     harness.audio().clearCalls();
@@ -229,16 +227,10 @@ TEST_P(MainMenuItem, StoresTheUnitSceneClicksCountsItsEventAndOpensItsScreen) {
     EXPECT_EQ(analytics[1].name, item.event);
     EXPECT_EQ(analytics[1].kind, 0);
     harness.advanceFrames(1);
-    if (item.opens) {
-        EXPECT_EQ(harness.runningLayerClass(), item.opens);
-        const auto changes = harness.sceneChanges();
-        ASSERT_EQ(changes.size(), 2u);  // directly, no loading screen between
-        EXPECT_EQ(changes[1].layer, item.opens);
-    } else {
-        EXPECT_EQ(harness.runningLayerClass(), "ZWMainScene");
-        EXPECT_TRUE(
-            harness.logs().contains("ZWMainScene: no scene for menu item " + std::to_string(item.tag)));
-    }
+    EXPECT_EQ(harness.runningLayerClass(), item.opens);
+    const auto changes = harness.sceneChanges();
+    ASSERT_EQ(changes.size(), 2u);  // directly, no loading screen between
+    EXPECT_EQ(changes[1].layer, item.opens);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -456,12 +456,19 @@ TEST_F(WinterHome, EachFlagIsStoredOnlyOnFirstUse) {
     EXPECT_FALSE(stored.contains("SnowMan"));
 }
 
-// The loading screen has no skating, dressing-up or decorating game to build yet.
-TEST_F(WinterHome, TheLoadingScreenLogsAGameThatDoesNotExistYet) {
+// The snowman door leads through the loading screen into decorating, whose back button returns.
+TEST_F(WinterHome, TheSnowmanDoorOpensDecoratingAndItsBackButtonReturnsHere) {
+    ASSERT_TRUE(writeArt("ZWDecoratSnowLayer"));
+    ASSERT_TRUE(writeArt("ZWSnowBaseLayer"));
     enter();
     harness.tap(962, 303);
+    harness.advanceFrames(1);
+    EXPECT_EQ(harness.runningLayerClass(), "ZWLoadingLayer");
     harness.advance(0.6);
-    EXPECT_TRUE(harness.logs().contains("ZWLoadingLayer: no scene for identifier 8"));
+    ASSERT_EQ(harness.runningLayerClass(), "ZWDecoratSnowLayer");
+    harness.tap(49, 733);
+    harness.advanceFrames(1);
+    EXPECT_EQ(harness.runningLayerClass(), "ZWSnowHomeLayer");
 }
 
 // The tag-11 object takes taps in the rectangle (128, 140, 485, 100) only, wherever its picture is.

@@ -111,6 +111,36 @@ void sky(cairo_t* cr, double h, std::string_view style) {
     cairo_pattern_destroy(gradient);
 }
 
+// The headless snowman of the decorating game, drawn on a backdrop that is shown stretched 1.25
+// times in width over the 1280 x 768 design area: balls that look round there, under the spot
+// where the head goes (599, 524) and around the spots of the clothes.
+void snowmanBody(cairo_t* cr, double w, double h) {
+    struct Ball {
+        double x, y, r;  // design units
+    };
+    constexpr Ball kBalls[] = {{622, 250, 115}, {610, 395, 85}};
+    constexpr double kDesignW = 1280;
+    constexpr double kDesignH = 768;
+    for (const Ball& ball : kBalls) {
+        cairo_save(cr);
+        cairo_translate(cr, ball.x / kDesignW * w, (kDesignH - ball.y) / kDesignH * h);
+        cairo_scale(cr, ball.r / kDesignW * w, ball.r / kDesignH * h);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_pattern_t* shade = cairo_pattern_create_radial(
+            (ball.x - ball.r * 0.3) / kDesignW * w, (kDesignH - ball.y - ball.r * 0.3) / kDesignH * h, 0,
+            ball.x / kDesignW * w, (kDesignH - ball.y) / kDesignH * h, ball.r / kDesignH * h);
+        cairo_pattern_add_color_stop_rgb(shade, 0, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 0.82, 0.88, 0.96);
+        cairo_set_source(cr, shade);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(shade);
+        cairo_set_source_rgb(cr, 0.55, 0.65, 0.8);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+}
+
 }  // namespace
 
 std::vector<char32_t> codepoints(std::string_view utf8) {
@@ -302,6 +332,29 @@ void Painter::paintEmoji(cairo_t* cr, const Art& art, FramePose pose) {
         }
         cairo_stroke(cr);
         drawEmoji(cr, art.subject, 0, -size * 0.08, size * 0.3);
+    } else if (art.style == "head") {
+        // A bare snowman's head: coal eyes and smile, no nose, for the child to decorate.
+        cairo_pattern_t* ball =
+            cairo_pattern_create_radial(-size * 0.15, -size * 0.15, size * 0.05, 0, 0, size * 0.5);
+        cairo_pattern_add_color_stop_rgb(ball, 0, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgb(ball, 1, 0.82, 0.88, 0.96);
+        cairo_set_source(cr, ball);
+        cairo_arc(cr, 0, 0, size * 0.48, 0, 2 * kPi);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(ball);
+        cairo_set_source_rgb(cr, 0.55, 0.65, 0.8);
+        cairo_set_line_width(cr, std::max(2.0, size * 0.02));
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0.15, 0.15, 0.18);
+        for (const double side : {-1.0, 1.0}) {
+            cairo_arc(cr, side * size * 0.16, -size * 0.1, size * 0.05, 0, 2 * kPi);
+            cairo_fill(cr);
+        }
+        for (int coal = 0; coal < 5; ++coal) {
+            const double a = kPi * (0.25 + 0.125 * coal);
+            cairo_arc(cr, std::cos(a) * size * 0.25, std::sin(a) * size * 0.25, size * 0.03, 0, 2 * kPi);
+            cairo_fill(cr);
+        }
     } else {
         drawEmoji(cr, art.subject, 0, 0, size);
     }
@@ -509,6 +562,9 @@ void Painter::paintBackdrop(cairo_t* cr, const Art& art) {
             drawEmoji(cr, "🌲", x, h * (0.56 + 0.03 * (i % 2)), h * 0.13);
         }
         snowDots(cr, w, h, seed, 140, 0.85);
+        if (art.style == "snowman-body") {
+            snowmanBody(cr, w, h);
+        }
     }
     // Scenes whose subject is written as a title ("Winter", "Well done!") carry it as a caption.
     if (!art.subject.empty() && art.subject[0] >= 'A' && art.subject[0] <= 'Z') {

@@ -542,7 +542,7 @@ constexpr ImageSpec kImages[] = {
     {"Skate/image/s77bg.jpg", backdrop(1024, 768, "slope")},
     {"Skate/image/s77GrayView.png", panel(1024, 768, {}, "veil")},
     {"inHouse/image/s75Bj.jpg", backdrop(1024, 768, "room", "indoor")},
-    {"DecoratSnow/images/s78Bj.jpg", backdrop(1024, 768, "snowman")},
+    {"DecoratSnow/images/s78Bj.jpg", backdrop(1024, 768, "snowman", "snowman-body")},
     {"DecoratSnow/images/s78bjWhite.png", panel(1280, 768, {}, "flash")},
 };
 

@@ -179,7 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"SevenUnitsMarksMovedWithoutShifting", {{400, 307}}, 1, true, -273, false},
         MoveCase{"LaterMovesShiftByTheirStep", {{400, 308}, {400, 318}, {400, 313}}, 3, true, -268, false},
         MoveCase{"DownwardDistanceCountsByItsSize", {{400, 292}, {400, 282}}, 2, true, -283, false},
-        MoveCase{"MoveOutsideTheViewDoesNotShift", {{400, 308}, {400, 600}}, 2, true, -273, false}),
+        MoveCase{"MoveOutsideTheViewDoesNotShift", {{400, 308}, {400, 600}}, 2, true, -273, false},
+        // A vertical view measures along y only: sideways travel alone is ignored completely.
+        MoveCase{"SidewaysOnAVerticalViewReportsNothing", {{430, 301}, {460, 302}}, 0, false, -273, true},
+        // Ignored moves keep the reference point, so they add up until they reach the threshold.
+        MoveCase{"IgnoredMovesAddUp", {{400, 303}, {400, 305}, {400, 307.5f}}, 1, true, -273, false},
+        // Once moved, a step under one unit on both axes reports without scrolling.
+        MoveCase{"JitterAfterMovingReportsWithoutScrolling",
+                 {{400, 308}, {400.5f, 308.6f}},
+                 2,
+                 true,
+                 -273,
+                 false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ScrollViewTest, DragReportsTouchInContentCoordinates) {
@@ -222,6 +233,65 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiCase{320, {2560, 1536}, 7.0f, true},
                       // The mean of the two scale factors: (1 + 3) / 2 = 2 pixels per unit.
                       DpiCase{320, {1280, 2304}, 6.9f, false}, DpiCase{320, {1280, 2304}, 7.0f, true}));
+
+// The distance that starts a drag lies along the view's direction.
+struct DirectionCase {
+    const char* name;
+    ScrollView::Direction direction;
+    Vec2 move;  // from (400, 300)
+    bool moved;
+};
+
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScrollViewDirectionTest : public ScrollViewTest, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(ScrollViewDirectionTest, ThresholdIsMeasuredAlongTheDirection) {
+    const DirectionCase& c = GetParam();
+    view->setDirection(c.direction);
+    touches().touchBegan(1, {400, 300});
+    touches().touchMoved(1, Vec2(400, 300) + c.move);
+    EXPECT_EQ(view->isTouchMoved(), c.moved);
+    EXPECT_EQ(delegate.drags.size(), c.moved ? 1u : 0u);
+    touches().touchEnded(1, Vec2(400, 300) + c.move);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, ScrollViewDirectionTest,
+    ::testing::Values(DirectionCase{"HorizontalAlongX", ScrollView::Direction::Horizontal, {-7, 1}, true},
+                      DirectionCase{"HorizontalIgnoresY", ScrollView::Direction::Horizontal, {2, 30}, false},
+                      // Both ways: the length of the step, sqrt(6 * 6 + 4 * 4) = 7.2 and 5.8.
+                      DirectionCase{"BothWaysByLength", ScrollView::Direction::Both, {6, 4}, true},
+                      DirectionCase{"BothWaysShort", ScrollView::Direction::Both, {5, 3}, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ScrollViewTest, LockTakenOnAJitterReportStillEndsInAClick) {
+    // The owner locks the view from its drag report, as the snowman's palette does on taking.
+    struct LockingDelegate final : ScrollViewDelegate {
+        void scrollViewDidScroll(ScrollView* /*view*/) override {}
+        void scrollViewDidZoom(ScrollView* /*view*/) override {}
+        void scrollViewClick(Vec2 /*point*/) override { ++clicks; }
+        void dragScrollViewSprite(Vec2 /*point*/) override {
+            ++drags;
+            owned->setLock(true);
+        }
+        ScrollView* owned = nullptr;
+        int clicks = 0;
+        int drags = 0;
+    } locking;
+    locking.owned = view;
+    view->setDelegate(&locking);
+    touches().touchBegan(1, {400, 300});
+    touches().touchMoved(1, {400.3f, 300.4f});
+    touches().touchMoved(1, {400, 340});
+    touches().touchEnded(1, {400, 340});
+    EXPECT_EQ(locking.drags, 1);
+    EXPECT_EQ(locking.clicks, 1);  // never marked as moved
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -273));
+    view->setDelegate(&delegate);
+}
 
 TEST_F(ScrollViewTest, LockedViewRefusesTouches) {
     view->setLock(true);

@@ -21,7 +21,13 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 6> kAssetEndings = {".png", ".jpg", ".plist",
                                                            ".mp3", ".wav", ".pvr.ccz"};
 
+// Pictures the game writes into the writable directory: named like frames, but not assets.
+constexpr std::array<std::string_view, 1> kWrittenPictures = {"quobiabc.png"};
+
 bool looksLikeAsset(std::string_view text) {
+    if (std::ranges::find(kWrittenPictures, text) != kWrittenPictures.end()) {
+        return false;
+    }
     const auto ending =
         std::ranges::find_if(kAssetEndings, [text](std::string_view e) { return text.ends_with(e); });
     if (ending == kAssetEndings.end() || text.size() == ending->size()) {
@@ -110,7 +116,7 @@ TEST(AssetNamesInCodeTest, LiteralsAreTakenForAssetsOnlyWhenTheyNameOne) {
     for (const Case c : {Case{"winLayer/winbg.png", true}, Case{"lion.png", true}, Case{"s73bg%d.jpg", false},
                          Case{"FlashCrad/image/winterFCImgOne-ipad.pvr.ccz", true}, Case{"UnitScene", false},
                          Case{"a name.png", false}, Case{"<prefix><n>.png", false}, Case{".plist", false},
-                         Case{"tempwavfile.wav", false}, Case{"", false}}) {
+                         Case{"tempwavfile.wav", false}, Case{"quobiabc.png", false}, Case{"", false}}) {
         EXPECT_EQ(looksLikeAsset(c.text), c.asset) << c.text;
     }
 }
