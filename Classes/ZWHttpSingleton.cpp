@@ -14,6 +14,7 @@
 
 #include "Classes/JNItools.h"
 #include "Classes/MD5.h"
+#include "Classes/ZWIconImage.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
@@ -27,6 +28,8 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 // Shorter entry names ("." and "..", stray files) are not icons.
 constexpr std::size_t kShortestIconName = 11;
 constexpr mode_t kCacheDirectoryMode = 0775;
+// The board cycles through a handful of icons; a reply listing thousands must not queue them all.
+constexpr std::size_t kMostIconsPerReply = 20;
 
 // Members of the catalogue reply.
 constexpr const char* kCode = "code";
@@ -34,8 +37,6 @@ constexpr std::string_view kCodeOk = "0";
 constexpr const char* kObject = "obj";
 constexpr const char* kNewReleases = "7:新品上线";
 constexpr const char* kImagePath = "image_path";
-
-constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 std::string& configuredServer() {
     static std::string server;
@@ -117,10 +118,8 @@ std::optional<std::vector<std::string>> iconUrlsOf(const std::string& body) {
     return urls;
 }
 
-bool looksLikePng(std::string_view body) {
-    return body.size() >= sizeof kPngSignature &&
-           std::equal(std::begin(kPngSignature), std::end(kPngSignature), body.begin(),
-                      [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
@@ -239,38 +238,52 @@ void ZWHttpSingleton::httpRequestCompleted(const engine::HttpResponse& response)
         engine::log("ZWHttpSingleton: the catalogue reply is not usable");
         return;
     }
-    for (const std::string& url : *urls) {
-        if (!isWebUrl(url)) {
-            engine::log("ZWHttpSingleton: skipped icon \"%s\": only http and https are fetched", url.c_str());
-            continue;
+    std::size_t taken = 0;
+    for (auto url = urls->begin(); url != urls->end(); ++url) {
+        if (taken == kMostIconsPerReply) {
+            engine::log(
+                "ZWHttpSingleton: the catalogue lists %d more icon URLs; only the first %d icons are taken",
+                static_cast<int>(urls->end() - url), static_cast<int>(kMostIconsPerReply));
+            break;
         }
-        const std::string digest = MD5(url).md5();
-        if (digest.empty()) {
-            continue;
-        }
-        const std::string name = digest + kIconSuffix;
-        engine::log("md5:%s", name.c_str());
-        engine::log("folder list size:%d", static_cast<int>(cachedFiles.size()));
-        const auto cached = std::find(cachedFiles.begin(), cachedFiles.end(), name);
-        if (cached != cachedFiles.end()) {
-            engine::log("imagePath exist: %d %s ", static_cast<int>(cached - cachedFiles.begin()),
-                        url.c_str());
-            icons.push_back(name);
-            cachedFiles.erase(cached);
-        } else if (isKnown(name, url)) {
-            // Listed twice: one copy is enough.
-            engine::log("ZWHttpSingleton: icon \"%s\" listed again", url.c_str());
-        } else {
-            engine::log("imagePath download:%s", url.c_str());
-            downloadQueue.push_back(url);
+        if (takeIcon(*url)) {
+            ++taken;
         }
     }
     downloadTheIconsImage();
 }
 
+bool ZWHttpSingleton::takeIcon(const std::string& url) {
+    if (!isWebUrl(url)) {
+        engine::log("ZWHttpSingleton: skipped icon \"%s\": only http and https are fetched", url.c_str());
+        return false;
+    }
+    const std::string digest = MD5(url).md5();
+    if (digest.empty()) {
+        return false;
+    }
+    const std::string name = digest + kIconSuffix;
+    engine::log("md5:%s", name.c_str());
+    engine::log("folder list size:%d", static_cast<int>(cachedFiles.size()));
+    const auto cached = std::find(cachedFiles.begin(), cachedFiles.end(), name);
+    if (cached != cachedFiles.end()) {
+        engine::log("imagePath exist: %d %s ", static_cast<int>(cached - cachedFiles.begin()), url.c_str());
+        icons.push_back(name);
+        cachedFiles.erase(cached);
+        return true;
+    }
+    if (isKnown(name, url)) {
+        // Listed twice, or refused already: one try is enough.
+        engine::log("ZWHttpSingleton: icon \"%s\" listed again", url.c_str());
+        return false;
+    }
+    engine::log("imagePath download:%s", url.c_str());
+    downloadQueue.push_back(url);
+    return true;
+}
+
 bool ZWHttpSingleton::isKnown(const std::string& name, const std::string& url) const {
-    return std::find(icons.begin(), icons.end(), name) != icons.end() ||
-           std::find(downloadQueue.begin(), downloadQueue.end(), url) != downloadQueue.end();
+    return contains(icons, name) || contains(refusedIcons, name) || contains(downloadQueue, url);
 }
 
 void ZWHttpSingleton::downloadTheIconsImage() {
@@ -289,19 +302,42 @@ void ZWHttpSingleton::downloadTheIconsImage() {
 }
 
 void ZWHttpSingleton::httpRequestImageCompleted(const engine::HttpResponse& response) {
+    const std::string name = response.tag + kIconSuffix;
     if (!response.succeeded) {
         engine::log("error response: %s", response.error.c_str());
-    } else if (!looksLikePng(response.body)) {
+    } else if (const std::optional<std::string> fault = ZWIconImage::faultOf(response.body)) {
         // Written, it would be offered and fail as a texture every cycle.
-        engine::log("ZWHttpSingleton: icon \"%s\" is not a PNG image; skipped", response.url.c_str());
-    } else {
-        const std::string name = response.tag + kIconSuffix;
+        engine::log("ZWHttpSingleton: icon \"%s\" (%s) %s; skipped", response.url.c_str(), name.c_str(),
+                    fault->c_str());
+        refusedIcons.push_back(name);
+    } else if (engine::FileUtils::writeFileAtomically(cacheDir + name, response.body)) {
         // Written under a temporary name and renamed: a half-written icon is never offered.
-        if (engine::FileUtils::writeFileAtomically(cacheDir + name, response.body)) {
-            icons.push_back(name);
-        } else {
-            engine::log("ZWHttpSingleton: icon \"%s\" could not be cached; skipped", response.url.c_str());
-        }
+        icons.push_back(name);
+        checkedIcons.push_back(name);
+    } else {
+        engine::log("ZWHttpSingleton: icon \"%s\" could not be cached; skipped", response.url.c_str());
     }
     downloadTheIconsImage();
+}
+
+bool ZWHttpSingleton::acceptIcon(const std::string& name) {
+    if (contains(checkedIcons, name)) {
+        return true;
+    }
+    const std::string path = getImageIconFullPath(name);
+    const std::optional<std::string> bytes = engine::FileUtils::getInstance().getFileData(path);
+    const std::optional<std::string> fault =
+        bytes ? ZWIconImage::faultOf(*bytes) : std::optional<std::string>("cannot be read");
+    if (!fault) {
+        checkedIcons.push_back(name);
+        return true;
+    }
+    engine::log("ZWHttpSingleton: cached icon \"%s\" %s; removed from the cache", path.c_str(),
+                fault->c_str());
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    icons.erase(std::remove(icons.begin(), icons.end(), name), icons.end());
+    cachedFiles.erase(std::remove(cachedFiles.begin(), cachedFiles.end(), name), cachedFiles.end());
+    refusedIcons.push_back(name);
+    return false;
 }

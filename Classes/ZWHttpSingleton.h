@@ -44,6 +44,10 @@ class ZWHttpSingleton : public engine::Ref {
     void httpRequestCompleted(const engine::HttpResponse& response);
     void httpRequestImageCompleted(const engine::HttpResponse& response);
 
+    // Whether the cached icon may be shown. Checked on first use; an icon that is too large or
+    // does not decode is removed from the cache and from the offered icons.
+    [[nodiscard]] bool acceptIcon(const std::string& name);
+
     [[nodiscard]] bool isBusy() const { return busy; }
     [[nodiscard]] const std::string& getCatalogueUrl() const { return catalogueUrl; }
     // The board's rotating position in the icon list; it outlives the board.
@@ -57,6 +61,8 @@ class ZWHttpSingleton : public engine::Ref {
     ZWHttpSingleton(const std::string& writableDirectory, const std::string& server);
     void init();
     // Whether the icon is already offered or waiting to be fetched in this run.
+    // Queues or offers one icon of a catalogue reply; false when it is skipped.
+    bool takeIcon(const std::string& url);
     [[nodiscard]] bool isKnown(const std::string& name, const std::string& url) const;
 
     std::string writablePath;                // ends in '/'
@@ -65,6 +71,8 @@ class ZWHttpSingleton : public engine::Ref {
     std::vector<std::string> cachedFiles;    // cache entries the catalogue has not claimed (yet)
     std::vector<std::string> downloadQueue;  // icon URLs still to fetch, in catalogue order
     std::vector<std::string> icons;          // file names ready to show, in the order they became ready
+    std::vector<std::string> checkedIcons;   // names whose cached file passed the image check
+    std::vector<std::string> refusedIcons;   // names refused in this run; never offered or fetched again
     bool busy = false;                       // a catalogue request or an icon chain is under way
     int nextIconIndex = 0;
 };

@@ -140,21 +140,25 @@ void ZWMoreIconLayer::callBackTheBoardUpFinished() {
 
 void ZWMoreIconLayer::changeTheIconImage() {
     ZWHttpSingleton* catalogue = ZWHttpSingleton::getInstance();
-    const std::vector<std::string> icons = catalogue->getIconsArray();
+    std::vector<std::string> icons = catalogue->getIconsArray();
     engine::log("icons count:%d", static_cast<int>(icons.size()));
     if (icons.empty()) {
         catalogue->downloadTheIcons();
         return;
     }
-    const int count = static_cast<int>(icons.size());
-    const int start = catalogue->getNextIconIndex();
-    // Once round the list from the rotating position; icons whose file is gone are passed over.
-    for (int step = 0; step < count; ++step) {
-        const int index = ((start % count) + step) % count;
-        const std::string& name = icons[static_cast<std::size_t>(index)];
+    std::size_t index = static_cast<std::size_t>(catalogue->getNextIconIndex());
+    // Once round the list from the rotating position; icons whose file is gone are passed over,
+    // refused ones leave the list, and the next icon moves into their place.
+    for (std::size_t left = icons.size(); left > 0 && !icons.empty(); --left) {
+        index %= icons.size();
+        const std::string name = icons[index];
         engine::log("changeIcon:%s", name.c_str());
-        if (catalogue->isFileExist(name.c_str())) {
-            catalogue->setNextIconIndex(index + 1 < count ? index + 1 : 0);
+        if (!catalogue->isFileExist(name.c_str())) {
+            ++index;
+        } else if (!catalogue->acceptIcon(name)) {
+            icons = catalogue->getIconsArray();
+        } else {
+            catalogue->setNextIconIndex(static_cast<int>((index + 1) % icons.size()));
             setTheIconImage(catalogue->getImageIconFullPath(name));
             return;
         }

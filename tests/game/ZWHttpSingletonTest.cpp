@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/game/support/CatalogueFixture.h"
+#include "tests/game/support/IconImages.h"
 
 namespace {
 
@@ -160,6 +161,90 @@ TEST_F(CatalogueClientTest, AFaultyIconIsSkippedAndTheChainGoesOn) {
         EXPECT_FALSE(isCached(nameOf(urls[0]) + ".tmp"));
         http().shutdown();
     }
+}
+
+// Only a whole, small picture is cached: the header is read before anything is decoded, and a
+// refused icon is not fetched again when the catalogue is asked again.
+TEST_F(CatalogueClientTest, AnIconThatIsTooLargeOrDoesNotDecodeIsRefused) {
+    const std::string png = iconPng(1);
+    const std::string signature = png.substr(0, 8);
+    const struct {
+        const char* what;
+        std::string body;
+        const char* logged;
+    } cases[] = {
+        {"20000 x 20000", winter::test::blankPng(20000, 20000), "is 20000 x 20000 pixels, larger than 1024"},
+        {"1025 wide", winter::test::blankPng(1025, 1), "is 1025 x 1 pixels, larger than 1024"},
+        {"1025 tall", winter::test::blankPng(1, 1025), "is 1 x 1025 pixels, larger than 1024"},
+        {"random tail", signature + std::string(4000, '\x5a'), "is not a PNG image"},
+        {"cut in half", png.substr(0, png.size() / 2), "does not decode"},
+        {"0 x 0 header", winter::test::blankPng(0, 0), "is not a PNG image"},
+        {"JPEG cut in half", winter::test::jpegIcon().substr(0, 300), "does not decode"},
+    };
+    server.route(iconTarget(2), Answer::ok(iconPng(2), "image/png"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.route(iconTarget(1), Answer::ok(c.body, "image/png"));
+        const std::vector<std::string> urls = {server.url(iconTarget(1)), server.url(iconTarget(2))};
+        serveCatalogue(urls);
+        std::filesystem::remove_all(cacheDir());
+        harness.logs().clear();
+        const std::size_t before = iconRequests();
+        const auto client = startClient();
+        ASSERT_TRUE(pumpUntilIdle(*client));
+        EXPECT_EQ(client->getIconsArray(), std::vector<std::string>{nameOf(urls[1])});
+        EXPECT_FALSE(isCached(nameOf(urls[0])));
+        EXPECT_TRUE(harness.logs().contains("(" + nameOf(urls[0]) + ") " + c.logged + "; skipped"));
+
+        serveCatalogue({urls[0]});
+        client->downloadTheIcons();
+        ASSERT_TRUE(pumpUntilIdle(*client));
+        EXPECT_EQ(iconRequests(), before + 2);
+        EXPECT_EQ(client->getIconsArray(), std::vector<std::string>{nameOf(urls[1])});
+    }
+}
+
+TEST_F(CatalogueClientTest, IconsUpToTheLimitAndJpegIconsAreCached) {
+    const std::vector<std::pair<const char*, std::string>> bodies = {
+        {"/icons/square.png", winter::test::blankPng(1024, 1024)},
+        {"/icons/wide.png", winter::test::blankPng(1024, 16)},
+        {"/icons/photo.jpg", winter::test::jpegIcon()},
+    };
+    std::vector<std::string> urls;
+    for (const auto& [target, body] : bodies) {
+        server.route(target, Answer::ok(body, "image/jpeg"));
+        urls.push_back(server.url(target));
+    }
+    serveCatalogue(urls);
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    EXPECT_EQ(client->getIconsArray(), namesOf(urls));
+    for (const std::string& url : urls) {
+        EXPECT_TRUE(isCached(nameOf(url))) << url;
+    }
+}
+
+// The board cycles through a handful; the rest of a long list is not even queued.
+TEST_F(CatalogueClientTest, OneReplyGivesAtMostTwentyIcons) {
+    std::vector<std::string> urls = winter::catalogue::serveSample(server, 2);
+    writeCached(nameOf(urls[0]), iconPng(1));
+    for (int number = 3; number <= 1000; ++number) {
+        urls.push_back(server.url(iconTarget(number)));
+    }
+    server.route(iconTarget(2), Answer::status(404, "gone"));
+    for (int number = 3; number <= 30; ++number) {
+        server.route(iconTarget(number), Answer::ok(iconPng(1, 16), "image/png"));
+    }
+    serveCatalogue(urls);
+    const auto client = startClient();
+    ASSERT_TRUE(pumpUntilIdle(*client));
+
+    EXPECT_EQ(iconRequests(), 19U);
+    EXPECT_EQ(client->getIconsArray().size(), 19U);
+    EXPECT_EQ(client->getIconsArray().back(), nameOf(urls[19]));
+    EXPECT_TRUE(
+        harness.logs().contains("the catalogue lists 980 more icon URLs; only the first 20 icons are taken"));
 }
 
 TEST_F(CatalogueClientTest, OnlyHttpAndHttpsIconsAreFetched) {

@@ -14,6 +14,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 #include "tests/game/support/GameFixture.h"
+#include "tests/game/support/IconImages.h"
 #include "tools/catalogueserver/SampleCatalogue.h"
 
 // Each test runs in a process of its own: the catalogue client is process-wide and keeps its
@@ -142,6 +143,34 @@ TEST_F(MoreAppsBoardTest, AnIconWhoseFileWasDeletedIsSkipped) {
     advanceTo(35.5);
     EXPECT_EQ(shownIcon(), icons[0]);
     EXPECT_TRUE(near(board()->getPosition(), kDown));
+}
+
+// Cached files are checked at first use: one claiming a huge size and one that does not decode
+// are removed from the cache and never offered again; the good icon keeps the board.
+TEST_F(MoreAppsBoardTest, ACachedIconThatIsTooLargeOrBrokenIsDroppedAtFirstUse) {
+    cacheIcons(1);
+    const std::string good = winter::catalogue::iconPng(2);
+    const std::vector<std::filesystem::path> bad = {
+        cacheDir() / (MD5("http://apps.example/huge.png").md5() + ".png"),
+        cacheDir() / (MD5("http://apps.example/half.png").md5() + ".png"),
+    };
+    std::ofstream(bad[0], std::ios::binary) << winter::test::blankPng(30000, 30000).substr(0, 7500);
+    std::ofstream(bad[1], std::ios::binary) << good.substr(0, good.size() / 2);
+    enterMainMenu();
+    ASSERT_EQ(offeredPaths().size(), 3U - harness.logs().count("removed from the cache"));
+    const std::string shown = shownIcon();
+
+    advanceTo(35.5);
+    ASSERT_EQ(offeredPaths().size(), 1U);
+    EXPECT_EQ(shownIcon(), shown);
+    EXPECT_EQ(shownIcon(), offeredPaths()[0]);
+    EXPECT_TRUE(harness.logs().contains(
+        "\"" + bad[0].string() + "\" is 30000 x 30000 pixels, larger than 1024; removed from the cache"));
+    EXPECT_TRUE(
+        harness.logs().contains("\"" + bad[1].string() + "\" does not decode; removed from the cache"));
+    for (const std::filesystem::path& path : bad) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
 }
 
 TEST_F(MoreAppsBoardTest, WithNoNetworkAndAnEmptyCacheTheSignHangsWithTheDefaultIconAndSwings) {
