@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,6 +69,65 @@ bool writeAll(int fd, std::string_view data) {
     }
     return true;
 }
+
+// A fresh file next to `target`, created exclusively under a unique name so that nothing planted
+// in the directory (a symlink at a guessable name) is ever opened or followed. It has the mode
+// the saved files always had (0644 less the umask). Removed on destruction unless it was renamed
+// over its target. The name keeps the ".tmp" suffix that directory listings use to skip
+// unfinished files.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::string& target) {
+        constexpr int kAttempts = 64;  // a name is taken only by a leftover or a concurrent save
+        errno = EEXIST;
+        for (int attempt = 0; attempt < kAttempts && m_fd < 0 && errno == EEXIST; ++attempt) {
+            std::string candidate = target + uniqueInfix() + ".tmp";
+            m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (m_fd >= 0) {
+                m_path = std::move(candidate);
+            }
+        }
+    }
+    ~TemporaryFile() {
+        const int error = errno;
+        close();
+        if (!m_path.empty()) {
+            ::unlink(m_path.c_str());
+        }
+        errno = error;
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
+    [[nodiscard]] int fd() const { return m_fd; }
+
+    bool close() {
+        if (m_fd < 0) {
+            return true;
+        }
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0;
+    }
+
+    // rename() replaces whatever entry `target` is, a symlink included, without following it.
+    bool renameTo(const std::string& target) {
+        if (::rename(m_path.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        m_path.clear();
+        return true;
+    }
+
+  private:
+    static std::string uniqueInfix() {
+        thread_local std::mt19937_64 generator{std::random_device{}()};
+        return formatString(".%012llx", static_cast<unsigned long long>(generator() & 0xffffffffffffULL));
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+};
 
 // Makes a completed rename durable; a failure here does not undo the rename, so it is not fatal.
 void syncDirectoryOf(const std::string& path) {
@@ -154,25 +215,23 @@ std::optional<std::string> FileUtils::getFileData(const std::string& filename) c
 }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, std::string_view data) {
-    const std::string temporary = fullPath + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("FileUtils: cannot write file \"%s\": %s", temporary.c_str(), std::strerror(errno));
+    TemporaryFile temporary(fullPath);
+    if (!temporary.isOpen()) {
+        log("FileUtils: cannot write file \"%s\": %s", fullPath.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(temporary.fd(), data) && ::fsync(temporary.fd()) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    if (!temporary.close() && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temporary.c_str(), fullPath.c_str()) != 0) {
+    if (ok && !temporary.renameTo(fullPath)) {
         ok = false;
         error = errno;
     }
     if (!ok) {
         log("FileUtils: cannot write file \"%s\": %s", fullPath.c_str(), std::strerror(error));
-        ::unlink(temporary.c_str());
         return false;
     }
     syncDirectoryOf(fullPath);

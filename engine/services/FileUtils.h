@@ -38,8 +38,10 @@ class FileUtils final {
     [[nodiscard]] std::optional<std::string> getFileData(const std::string& filename) const;
 
     // Replaces `fullPath` so that readers see either the old or the new content, never a mix,
-    // even if the process dies midway: the data goes to "<fullPath>.tmp" in the same directory,
-    // is synced, then renamed over the target. Failures are logged and return false.
+    // even if the process dies midway: the data goes to a new file with a unique name ending in
+    // ".tmp" in the same directory (created exclusively, mode 0644 less the umask), is synced,
+    // then renamed over the target; a symlink at `fullPath` is replaced, not followed. On failure
+    // the temporary is removed, the old file stays, and the failure is logged and returns false.
     [[nodiscard]] static bool writeFileAtomically(const std::string& fullPath, std::string_view data);
 
     // Property lists whose root is a dictionary or an array. Never null: a missing, malformed or

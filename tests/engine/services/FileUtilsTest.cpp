@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
+#include "tests/engine/services/FileSizeLimit.h"
 #include "tests/engine/services/TempDir.h"
 
 namespace engine {
@@ -92,16 +96,70 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesContentAndLeavesNoTemporary) {
     ASSERT_TRUE(FileUtils::writeFileAtomically(target, std::string("second\0", 7)));
 
     EXPECT_EQ(files.getFileData(target), std::string("second\0", 7));
-    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    EXPECT_EQ(writable.entries(), std::set<std::string>{"data.bin"});
 }
 
-TEST_F(FileUtilsTest, FailedAtomicWriteKeepsOldContentAndIsLogged) {
+// Symlinks planted in the writable directory, each pointing at a file outside it.
+struct PlantedLinkCase {
+    const char* name;
+    bool atOldTemporaryName;  // "<target>.tmp", the name the temporary once had
+    bool atTarget;
+};
+
+class FileUtilsPlantedLinkTest : public FileUtilsTest, public testing::WithParamInterface<PlantedLinkCase> {
+  protected:
+    // A symlink at writable/`name` to a victim file holding "victim"; returns the victim's path.
+    std::string plantLink(const std::string& name) const {
+        const std::string victim = assets.write("victim-of-" + name, "victim");
+        fs::create_symlink(victim, writable.path() + name);
+        return victim;
+    }
+};
+
+// The temporary never opens the planted link, and the rename replaces a link at the target
+// itself (the link goes, its victim keeps its content). The planted links at other names are
+// not the writer's to remove.
+TEST_P(FileUtilsPlantedLinkTest, AtomicWriteNeverWritesThroughAPlantedLink) {
+    const std::string target = writable.path() + "data.bin";
+    std::set<std::string> expectedEntries{"data.bin"};
+    std::vector<std::string> victims;
+    if (GetParam().atOldTemporaryName) {
+        victims.push_back(plantLink("data.bin.tmp"));
+        expectedEntries.insert("data.bin.tmp");
+    }
+    if (GetParam().atTarget) {
+        victims.push_back(plantLink("data.bin"));
+    }
+
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, "first"));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, "second"));
+
+    for (const std::string& victim : victims) {
+        EXPECT_EQ(files.getFileData(victim), "victim") << victim;
+    }
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(files.getFileData(target), "second");
+    EXPECT_EQ(writable.entries(), expectedEntries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FileUtilsPlantedLinkTest,
+                         testing::Values(PlantedLinkCase{"AtTheOldTemporaryName", true, false},
+                                         PlantedLinkCase{"AtTheTarget", false, true},
+                                         PlantedLinkCase{"AtBoth", true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FileUtilsTest, FailedAtomicWriteRemovesItsTemporaryAndKeepsOldContent) {
     const std::string target = writable.path() + "data.bin";
     ASSERT_TRUE(FileUtils::writeFileAtomically(target, "kept"));
-    fs::create_directory(target + ".tmp");  // the temporary cannot be opened as a file
-
-    EXPECT_FALSE(FileUtils::writeFileAtomically(target, "lost"));
+    const std::string victim = assets.write("victim", "victim");
+    fs::create_symlink(victim, target + ".tmp");
+    {
+        const test::FileSizeLimit full;
+        EXPECT_FALSE(FileUtils::writeFileAtomically(target, "lost"));
+    }
     EXPECT_EQ(files.getFileData(target), "kept");
+    EXPECT_EQ(files.getFileData(victim), "victim");
+    EXPECT_EQ(writable.entries(), (std::set<std::string>{"data.bin", "data.bin.tmp"}));
     EXPECT_TRUE(logs.contains("data.bin"));
 
     EXPECT_FALSE(FileUtils::writeFileAtomically(writable.path() + "no/such/dir/file", "x"));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,15 @@ class TempDir {
         std::filesystem::create_directories(full.parent_path());
         std::ofstream(full, std::ios::binary) << content;
         return full.string();
+    }
+
+    // The names of the entries directly in the directory, symlinks included.
+    [[nodiscard]] std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
     }
 
   private:

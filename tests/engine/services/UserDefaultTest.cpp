@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/services/FileSizeLimit.h"
 #include "tests/engine/services/TempDir.h"
 
 namespace engine {
@@ -28,7 +31,15 @@ class UserDefaultTest : public testing::Test {
 
     [[nodiscard]] std::string settingsFile() const { return dir.path() + UserDefault::kFileName; }
 
+    // A symlink at dir/`name` to a file outside the directory holding "victim"; returns its path.
+    std::string plantLink(const std::string& name) const {
+        const std::string victim = outside.write("victim-of-" + name, "victim");
+        fs::create_symlink(victim, dir.path() + name);
+        return victim;
+    }
+
     test::TempDir dir;
+    test::TempDir outside;
     UserDefault& settings = UserDefault::getInstance();
     LogCapture logs;
 };
@@ -131,7 +142,8 @@ TEST_F(UserDefaultTest, HalfWrittenTemporaryFromACrashIsIgnored) {
     settings.setIntegerForKey("UnitScene", 1);
     ASSERT_TRUE(settings.flush());
     // What a save interrupted before its rename leaves behind.
-    dir.write(std::string(UserDefault::kFileName) + ".tmp", "<plist><dict><key>UnitScene</key><integer>2");
+    const std::string leftover = std::string(UserDefault::kFileName) + ".tmp";
+    dir.write(leftover, "<plist><dict><key>UnitScene</key><integer>2");
 
     settings.reload();
     EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
@@ -140,18 +152,70 @@ TEST_F(UserDefaultTest, HalfWrittenTemporaryFromACrashIsIgnored) {
     ASSERT_TRUE(settings.flush());
     settings.reload();
     EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 2);
-    EXPECT_FALSE(fs::exists(settingsFile() + ".tmp"));
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{UserDefault::kFileName, leftover}));
 }
+
+struct PlantedLinkCase {
+    const char* name;
+    bool atOldTemporaryName;  // "UserDefault.xml.tmp", the name the save's temporary once had
+    bool atSettingsFile;
+};
+
+class UserDefaultPlantedLinkTest : public UserDefaultTest,
+                                   public testing::WithParamInterface<PlantedLinkCase> {};
+
+// A save never writes through a planted link: the temporary is a new file of its own, and a link
+// at the settings file itself is replaced by the rename (the link goes, its victim keeps its
+// content, the settings file becomes a regular file). Links at other names stay as planted.
+TEST_P(UserDefaultPlantedLinkTest, SavesNeverWriteThroughAPlantedLink) {
+    const std::string oldTemporaryName = std::string(UserDefault::kFileName) + ".tmp";
+    std::set<std::string> expectedEntries{UserDefault::kFileName};
+    std::vector<std::string> victims;
+    if (GetParam().atOldTemporaryName) {
+        victims.push_back(plantLink(oldTemporaryName));
+        expectedEntries.insert(oldTemporaryName);
+    }
+    if (GetParam().atSettingsFile) {
+        victims.push_back(plantLink(UserDefault::kFileName));
+    }
+
+    settings.setIntegerForKey("UnitScene", 1);
+    ASSERT_TRUE(settings.flush());
+    settings.setBoolForKey("Skate", true);
+    ASSERT_TRUE(settings.flush());
+
+    for (const std::string& victim : victims) {
+        EXPECT_EQ(FileUtils::getInstance().getFileData(victim), "victim") << victim;
+    }
+    EXPECT_FALSE(fs::is_symlink(settingsFile()));
+    EXPECT_EQ(dir.entries(), expectedEntries);
+    settings.reload();
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
+    EXPECT_TRUE(settings.getBoolForKey("Skate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UserDefaultPlantedLinkTest,
+                         testing::Values(PlantedLinkCase{"AtTheOldTemporaryName", true, false},
+                                         PlantedLinkCase{"AtTheSettingsFile", false, true},
+                                         PlantedLinkCase{"AtBoth", true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(UserDefaultTest, FailedFlushKeepsThePreviousFileAndTheValuesInMemory) {
     settings.setIntegerForKey("UnitScene", 1);
     ASSERT_TRUE(settings.flush());
-    fs::create_directory(settingsFile() + ".tmp");  // blocks the temporary file
+    const std::string oldTemporaryName = std::string(UserDefault::kFileName) + ".tmp";
+    const std::string victim = plantLink(oldTemporaryName);
 
     settings.setIntegerForKey("UnitScene", 2);
-    EXPECT_FALSE(settings.flush());
+    {
+        const test::FileSizeLimit full;
+        EXPECT_FALSE(settings.flush());
+    }
     EXPECT_TRUE(logs.contains(settingsFile()));
     EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 2);
+    // The failed save's own temporary is gone; the planted link is not the save's to remove.
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{UserDefault::kFileName, oldTemporaryName}));
+    EXPECT_EQ(FileUtils::getInstance().getFileData(victim), "victim");
 
     settings.reload();
     EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
