@@ -169,7 +169,6 @@ std::string WavInFile::unsupportedFormat() const {
 
 int WavInFile::readWavHeaders() {
     header = RiffWaveHeader{};
-    subFormat = {};
     if (readRIFFBlock() != 0) {
         return -1;
     }
@@ -204,6 +203,7 @@ int WavInFile::readHeaderBlock() {
     if (tagIs(id, "fmt ")) {
         std::memcpy(header.fmtTag, id, sizeof id);
         std::memcpy(&header.fmtLength, &length, sizeof length);
+        subFormat = {};
         // A negative length (2 GiB or more) cannot be a format chunk.
         if (header.fmtLength <= 0) {
             return -1;

@@ -203,7 +203,12 @@ TEST_P(FormatRecord, IsAcceptedOrRefusedFromAStreamLeftWithTheCallerWhenRefused)
     std::FILE* stream = fmemopen(file.data(), file.size(), "rb");
     ASSERT_NE(stream, nullptr);
     if (GetParam().message != nullptr) {
-        EXPECT_EQ(messageOf([&] { WavInFile reader(stream); }), GetParam().message);
+        EXPECT_EQ(messageOf([&] {
+                      WavInFile reader(stream);
+                      stream = nullptr;  // accepted after all: the reader closes it
+                  }),
+                  GetParam().message);
+        ASSERT_NE(stream, nullptr);
         EXPECT_EQ(std::fseek(stream, 0, SEEK_SET), 0);
         std::fclose(stream);
         return;
