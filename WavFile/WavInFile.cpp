@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -17,6 +18,18 @@ using wavfile_detail::kMaxBlockValues;
 
 constexpr std::size_t kFormatFieldsOffset = offsetof(RiffWaveHeader, formatTag);
 constexpr std::size_t kFormatFieldsSize = 16;
+// WAVE_FORMAT_EXTENSIBLE: cbSize, valid bits and channel mask, then the subformat GUID.
+constexpr std::size_t kExtensionSize = 24;
+constexpr std::size_t kSubFormatOffset = 8;
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+// KSDATAFORMAT_SUBTYPE_PCM as stored: the format tag 1 in the first two bytes of the base GUID.
+constexpr std::array<unsigned char, 16> kPcmSubFormat = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                                         0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+constexpr std::uint32_t kMinSampleRate = 1;
+constexpr std::uint32_t kMaxSampleRate = 384000;
 
 bool tagIs(const char (&tag)[4], const char* expected) {
     return std::memcmp(tag, expected, 4) == 0;
@@ -38,6 +51,26 @@ bool isValidChunkId(const char (&id)[4]) {
 std::string shortOnlyMessage(int bits) {
     return "\nOnly 8/16 bit sample WAV files supported in integer compilation. Can't open WAV file with " +
            std::to_string(bits) + " bit sample format. ";
+}
+
+std::string hex16(unsigned value) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "0x%04X", value & 0xFFFFu);
+    return digits;
+}
+
+std::string pcmOnlyMessage(std::uint16_t formatTag, const std::array<unsigned char, 16>& subFormat) {
+    std::string message =
+        "\nOnly PCM WAV files supported. Can't open WAV file with format tag " + hex16(formatTag);
+    if (formatTag == kFormatExtensible) {
+        message += " and subformat " + hex16(subFormat[0] | (subFormat[1] << 8));
+    }
+    return message + ". ";
+}
+
+std::string sampleRateMessage(std::uint32_t rate) {
+    return "\nOnly sample rates of 1 to 384000 Hz supported. Can't open WAV file with sample rate " +
+           std::to_string(rate) + " Hz. ";
 }
 
 std::string floatOnlyMessage(int bits) {
@@ -114,7 +147,24 @@ void WavInFile::init() {
     if (readWavHeaders() != 0) {
         throw std::runtime_error("Input file is corrupt or not a WAV file");
     }
+    if (const std::string problem = unsupportedFormat(); !problem.empty()) {
+        throw std::runtime_error(problem);
+    }
     dataBytesRead = 0;
+}
+
+// Refused before any sample is read, so that no caller processes a header it cannot trust.
+// IEEE float (tag 3) is refused as well: its bits would come out as integers, and the writer writes PCM only.
+std::string WavInFile::unsupportedFormat() const {
+    const bool pcm = header.formatTag == kFormatPcm ||
+                     (header.formatTag == kFormatExtensible && subFormat == kPcmSubFormat);
+    if (!pcm) {
+        return pcmOnlyMessage(header.formatTag, subFormat);
+    }
+    if (header.sampleRate < kMinSampleRate || header.sampleRate > kMaxSampleRate) {
+        return sampleRateMessage(header.sampleRate);
+    }
+    return {};
 }
 
 int WavInFile::readWavHeaders() {
@@ -153,6 +203,7 @@ int WavInFile::readHeaderBlock() {
     if (tagIs(id, "fmt ")) {
         std::memcpy(header.fmtTag, id, sizeof id);
         std::memcpy(&header.fmtLength, &length, sizeof length);
+        subFormat = {};
         // A negative length (2 GiB or more) cannot be a format chunk.
         if (header.fmtLength <= 0) {
             return -1;
@@ -163,10 +214,7 @@ int WavInFile::readHeaderBlock() {
             return -1;
         }
         std::memcpy(reinterpret_cast<unsigned char*>(&header) + kFormatFieldsOffset, fields, fieldBytes);
-        if (length > kFormatFieldsSize && !skipBytes(length - kFormatFieldsSize)) {
-            return -1;
-        }
-        return 0;
+        return length > kFormatFieldsSize && !readFormatExtension(length - kFormatFieldsSize) ? -1 : 0;
     }
     if (tagIs(id, "data")) {
         std::memcpy(header.dataTag, id, sizeof id);
@@ -180,6 +228,19 @@ int WavInFile::readHeaderBlock() {
         skipPadByte();
     }
     return 0;
+}
+
+// Keeps the subformat of an extensible format record, which stays zero (not PCM) when the record is short.
+bool WavInFile::readFormatExtension(std::uint32_t length) {
+    if (length < kExtensionSize) {
+        return skipBytes(length);
+    }
+    unsigned char extension[kExtensionSize];
+    if (std::fread(extension, 1, sizeof extension, file.get()) != sizeof extension) {
+        return false;
+    }
+    std::memcpy(subFormat.data(), extension + kSubFormatOffset, subFormat.size());
+    return skipBytes(length - static_cast<std::uint32_t>(kExtensionSize));
 }
 
 int WavInFile::checkCharTags() const {
@@ -307,7 +368,7 @@ int WavInFile::rewind() {
     }
     const int result = readWavHeaders();
     dataBytesRead = 0;
-    return result;
+    return result != 0 || !unsupportedFormat().empty() ? -1 : 0;
 }
 
 unsigned WavInFile::getNumChannels() const {

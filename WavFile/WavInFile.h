@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "WavFile/RiffWaveHeader.h"
 #include "WavFile/WavFileBase.h"
 
 // Reads the samples of a PCM RIFF/WAVE file as unsigned 8-bit bytes, signed 16-bit values or floats.
 // Every count is a count of single-channel values; multi-channel data stays interleaved.
+// Only PCM at 1 to 384000 Hz is accepted.
 // Failures throw std::runtime_error; a read that meets the end of the data returns a short count.
 class WavInFile : protected WavFileBase {
   public:
@@ -27,7 +30,8 @@ class WavInFile : protected WavFileBase {
 
     // 1 when all sample data has been handed out or the stream is at its end.
     [[nodiscard]] int eof() const;
-    // Back to the first data byte; 0 on success, non-zero when the headers no longer parse. Never throws.
+    // Back to the first data byte; 0 on success, non-zero when the headers no longer parse or are refused.
+    // Never throws.
     int rewind();
 
     [[nodiscard]] unsigned getNumChannels() const;
@@ -47,6 +51,9 @@ class WavInFile : protected WavFileBase {
     int readRIFFBlock();
     int readHeaderBlock();
     [[nodiscard]] int checkCharTags() const;
+    bool readFormatExtension(std::uint32_t length);
+    // Empty when the format is one the reader hands out; otherwise the reason it is refused.
+    [[nodiscard]] std::string unsupportedFormat() const;
     bool skipBytes(std::uint32_t count);
     void skipPadByte();
     std::size_t readData(void* buffer, std::size_t bytes);
@@ -57,4 +64,6 @@ class WavInFile : protected WavFileBase {
     // Where the headers begin; -1 for a stream that cannot tell its position.
     long headerStart = 0;
     RiffWaveHeader header{};
+    // The subformat GUID of an extensible format record, zero for any other.
+    std::array<unsigned char, 16> subFormat{};
 };

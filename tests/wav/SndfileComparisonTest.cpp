@@ -13,7 +13,7 @@ namespace {
 
 using namespace wavtest;
 
-enum class Layout { Canonical, FormatOf18Bytes, OddListBeforeData };
+enum class Layout { Canonical, FormatOf18Bytes, OddListBeforeData, ExtensiblePcm };
 
 struct PeerCase {
     int bits;
@@ -31,6 +31,8 @@ Bytes buildFile(const PeerCase& c, const Bytes& data) {
             return riff(chunk("fmt ", fmtBody(c.channels, 44100, c.bits)) +
                         chunk("LIST", 17, text("INFO") + chunk("ISFT", text("winte")) + Bytes{0}) +
                         chunk("data", data));
+        case Layout::ExtensiblePcm:
+            return riff(chunk("fmt ", extensibleFmtBody(c.channels, 44100, c.bits, 1)) + chunk("data", data));
         case Layout::Canonical:
             break;
     }
@@ -105,14 +107,16 @@ std::vector<PeerCase> peerCases() {
         }
         cases.push_back({bits, 2, Layout::FormatOf18Bytes});
         cases.push_back({bits, 1, Layout::OddListBeforeData});
+        cases.push_back({bits, 2, Layout::ExtensiblePcm});
     }
     return cases;
 }
 
 std::string caseName(const ::testing::TestParamInfo<PeerCase>& info) {
-    const char* layout = info.param.layout == Layout::Canonical         ? "Canonical"
-                         : info.param.layout == Layout::FormatOf18Bytes ? "Format18"
-                                                                        : "OddList";
+    const char* layout = info.param.layout == Layout::Canonical           ? "Canonical"
+                         : info.param.layout == Layout::FormatOf18Bytes   ? "Format18"
+                         : info.param.layout == Layout::OddListBeforeData ? "OddList"
+                                                                          : "Extensible";
     return std::to_string(info.param.bits) + "Bit" + (info.param.channels == 1 ? "Mono" : "Stereo") + layout;
 }
 

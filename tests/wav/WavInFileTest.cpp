@@ -1,6 +1,8 @@
 #include "WavFile/WavInFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -141,6 +143,99 @@ TEST_P(HeaderLayout, ParsesOrFailsAsCorruptFromAStreamLeftWithTheCallerWhenRejec
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HeaderLayout, ::testing::ValuesIn(layoutCases()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Format records and sample rates: accepted, or refused with the reason before any sample is read.
+struct FormatCase {
+    const char* name;
+    Bytes fmt;
+    const char* message;  // nullptr: accepted
+};
+
+std::vector<FormatCase> formatCases() {
+    return {
+        {"Pcm", fmtBody(1, 8000, 16), nullptr},
+        {"IeeeFloat", fmtBodyTagged(3, 1, 8000, 32),
+         "\nOnly PCM WAV files supported. Can't open WAV file with format tag 0x0003. "},
+        {"ALaw", fmtBodyTagged(6, 1, 8000, 8),
+         "\nOnly PCM WAV files supported. Can't open WAV file with format tag 0x0006. "},
+        {"MuLaw", fmtBodyTagged(7, 1, 8000, 8),
+         "\nOnly PCM WAV files supported. Can't open WAV file with format tag 0x0007. "},
+        {"ExtensiblePcm", extensibleFmtBody(1, 8000, 16, 1), nullptr},
+        {"ExtensibleFloat", extensibleFmtBody(1, 8000, 32, 3),
+         "\nOnly PCM WAV files supported. Can't open WAV file with format tag 0xFFFE and subformat "
+         "0x0003. "},
+        {"ExtensibleWithoutSubformat", fmtBodyTagged(0xFFFE, 1, 8000, 16) + le16(0),
+         "\nOnly PCM WAV files supported. Can't open WAV file with format tag 0xFFFE and subformat "
+         "0x0000. "},
+        {"Rate0", fmtBody(1, 0, 16),
+         "\nOnly sample rates of 1 to 384000 Hz supported. Can't open WAV file with sample rate 0 Hz. "},
+        {"Rate1", fmtBody(1, 1, 16), nullptr},
+        {"Rate384000", fmtBody(1, 384000, 16), nullptr},
+        {"Rate384001", fmtBody(1, 384001, 16),
+         "\nOnly sample rates of 1 to 384000 Hz supported. Can't open WAV file with sample rate 384001 "
+         "Hz. "},
+        {"Rate4294967295", fmtBody(1, 4294967295u, 16),
+         "\nOnly sample rates of 1 to 384000 Hz supported. Can't open WAV file with sample rate "
+         "4294967295 Hz. "},
+    };
+}
+
+class FormatRecord : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatRecord, IsAcceptedOrRefusedWithItsReasonByName) {
+    const ScratchDir dir;
+    const std::string path =
+        dir.write("f.wav", riff(chunk("fmt ", GetParam().fmt) + chunk("data", kSamples)));
+    if (GetParam().message != nullptr) {
+        EXPECT_EQ(messageOf([&] { WavInFile reader(path.c_str()); }), GetParam().message);
+        return;
+    }
+    WavInFile reader(path.c_str());
+    short values[4] = {};
+    ASSERT_EQ(reader.read(values, 4), 2);
+    EXPECT_EQ(values[0], 0x1234);
+    EXPECT_EQ(values[1], static_cast<short>(0x8001));
+    EXPECT_EQ(reader.rewind(), 0);
+}
+
+TEST_P(FormatRecord, IsAcceptedOrRefusedFromAStreamLeftWithTheCallerWhenRefused) {
+    Bytes file = riff(chunk("fmt ", GetParam().fmt) + chunk("data", kSamples));
+    std::FILE* stream = fmemopen(file.data(), file.size(), "rb");
+    ASSERT_NE(stream, nullptr);
+    if (GetParam().message != nullptr) {
+        EXPECT_EQ(messageOf([&] {
+                      WavInFile reader(stream);
+                      stream = nullptr;  // accepted after all: the reader closes it
+                  }),
+                  GetParam().message);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(std::fseek(stream, 0, SEEK_SET), 0);
+        std::fclose(stream);
+        return;
+    }
+    WavInFile reader(stream);
+    short values[4] = {};
+    EXPECT_EQ(reader.read(values, 4), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatRecord, ::testing::ValuesIn(formatCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(WavInFile, RewindRefusesARecordThatNoLongerHoldsPcmOrAValidRate) {
+    struct Patch {
+        std::size_t offset;
+        Bytes bytes;
+    };
+    for (const Patch& patch : {Patch{offsetof(RiffWaveHeader, formatTag), le16(3)},
+                               Patch{offsetof(RiffWaveHeader, sampleRate), le32(0)}}) {
+        SCOPED_TRACE(patch.offset);
+        Bytes image = pcmFile(1, 8000, 16, Bytes(8, 0));
+        std::FILE* stream = fmemopen(image.data(), image.size(), "rb");
+        WavInFile reader(stream);
+        std::copy(patch.bytes.begin(), patch.bytes.end(), image.begin() + static_cast<long>(patch.offset));
+        EXPECT_NE(reader.rewind(), 0);
+    }
+}
 
 TEST(WavInFile, ShortFormatChunkLeavesTheFieldsItLacksAtZero) {
     const ScratchDir dir;
@@ -356,9 +451,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"RoundsHalfUp", fmtBody(1, 2000, 8), 1, 1, 1},
                       LengthCase{"RoundsDown", fmtBody(1, 44100, 16), 2 * 66, 66, 1},
                       LengthCase{"StereoFrames", fmtBody(2, 8000, 16), 8000, 2000, 250},
-                      LengthCase{"ZeroBlockAlign", fmtWithBlockAlign(8000, 0), 100, 0, 0},
-                      LengthCase{"ZeroSampleRate", fmtWithBlockAlign(0, 2), 100, 50, 0}),
+                      LengthCase{"ZeroBlockAlign", fmtWithBlockAlign(8000, 0), 100, 0, 0}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A file with rate 0 no longer opens; a header that turns to rate 0 under a rewind still has no length.
+TEST(WavInFile, ZeroSampleRateAfterARewindGivesNoLength) {
+    Bytes image = riff(chunk("fmt ", fmtWithBlockAlign(8000, 2)) + chunk("data", Bytes(100, 0)));
+    std::FILE* stream = fmemopen(image.data(), image.size(), "rb");
+    WavInFile reader(stream);
+    const Bytes zeroRate = riff(chunk("fmt ", fmtWithBlockAlign(0, 2)) + chunk("data", Bytes(100, 0)));
+    std::copy(zeroRate.begin(), zeroRate.end(), image.begin());
+    EXPECT_NE(reader.rewind(), 0);
+    EXPECT_EQ(reader.getNumSamples(), 50u);
+    EXPECT_EQ(reader.getLengthMS(), 0u);
+}
 
 TEST(WavInFile, BytesPerSampleComesFromChannelsAndBitsNotBlockAlign) {
     const ScratchDir dir;

@@ -39,10 +39,21 @@ Bytes chunk(std::string_view id, std::uint32_t declaredLength, const Bytes& body
 }
 
 Bytes fmtBody(int channels, std::uint32_t sampleRate, int bits, std::size_t extraBytes) {
+    return fmtBodyTagged(1, channels, sampleRate, bits) + Bytes(extraBytes, 0);
+}
+
+Bytes fmtBodyTagged(std::uint16_t formatTag, int channels, std::uint32_t sampleRate, int bits) {
     const auto blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
-    return le16(1) + le16(static_cast<std::uint16_t>(channels)) + le32(sampleRate) +
-           le32(sampleRate * blockAlign) + le16(blockAlign) + le16(static_cast<std::uint16_t>(bits)) +
-           Bytes(extraBytes, 0);
+    return le16(formatTag) + le16(static_cast<std::uint16_t>(channels)) + le32(sampleRate) +
+           le32(sampleRate * blockAlign) + le16(blockAlign) + le16(static_cast<std::uint16_t>(bits));
+}
+
+Bytes extensibleFmtBody(int channels, std::uint32_t sampleRate, int bits, std::uint16_t subFormatTag) {
+    const Bytes guidTail = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    const std::uint32_t channelMask = channels == 1 ? 0x4 : 0x3;
+    return fmtBodyTagged(0xFFFE, channels, sampleRate, bits) + le16(22) +
+           le16(static_cast<std::uint16_t>(bits)) + le32(channelMask) + le16(subFormatTag) + le16(0) +
+           guidTail;
 }
 
 Bytes riff(const Bytes& chunks) {

@@ -22,6 +22,10 @@ Bytes chunk(std::string_view id, const Bytes& body);
 Bytes chunk(std::string_view id, std::uint32_t declaredLength, const Bytes& body);
 // A PCM format chunk body, with extra trailing bytes for the longer format records.
 Bytes fmtBody(int channels, std::uint32_t sampleRate, int bits, std::size_t extraBytes = 0);
+// A format chunk body with another format tag.
+Bytes fmtBodyTagged(std::uint16_t formatTag, int channels, std::uint32_t sampleRate, int bits);
+// A WAVE_FORMAT_EXTENSIBLE format chunk body (40 bytes) whose subformat GUID carries subFormatTag.
+Bytes extensibleFmtBody(int channels, std::uint32_t sampleRate, int bits, std::uint16_t subFormatTag);
 // "RIFF", the length of what follows, "WAVE", then the chunks.
 Bytes riff(const Bytes& chunks);
 // The canonical 44-byte header followed by the sample bytes.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
 #include "WavFile/WavInFile.h"
@@ -157,6 +159,50 @@ TEST_F(SKRecordManagerAndroidTest, ThreeChannelsEndOnTheErrorPathAndPlayIsStillR
     EXPECT_EQ(playedPaths(), std::vector<std::string>{outputPath()});
     EXPECT_TRUE(log.contains("jni:jni-java 执行完毕"));
 }
+
+// A voice file the reader refuses: the patched header field and the reason logged for it.
+struct RefusedVoiceCase {
+    const char* name;
+    std::size_t offset;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+};
+
+class RefusedVoiceTest : public SKRecordManagerAndroidTest,
+                         public ::testing::WithParamInterface<RefusedVoiceCase> {};
+
+TEST_P(RefusedVoiceTest, EndsOnTheErrorPathAndPlayIsStillRequested) {
+    const std::string path = assets.path() + "refused.wav";
+    writeWav(path, sine(440.0, 0.2, kRate), 1);
+    std::string image = readAll(path);
+    std::copy(GetParam().bytes.begin(), GetParam().bytes.end(),
+              image.begin() + static_cast<long>(GetParam().offset));
+    std::ofstream(path, std::ios::binary) << image;
+
+    manager->mackChangeSound("refused.wav");
+    EXPECT_TRUE(log.contains(std::string("!!!!!!change vois error: ") + GetParam().reason + "\n"));
+    EXPECT_FALSE(log.contains("Process Done!"));
+    EXPECT_EQ(playedPaths(), std::vector<std::string>{outputPath()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, RefusedVoiceTest,
+    ::testing::Values(
+        RefusedVoiceCase{"MuLaw",
+                         20,
+                         {7, 0},
+                         "\nOnly PCM WAV files supported. Can't open WAV file with format tag 0x0007. "},
+        RefusedVoiceCase{"RateZero",
+                         24,
+                         {0, 0, 0, 0},
+                         "\nOnly sample rates of 1 to 384000 Hz supported. Can't open WAV file with sample "
+                         "rate 0 Hz. "},
+        RefusedVoiceCase{"RateAllOnes",
+                         24,
+                         {0xFF, 0xFF, 0xFF, 0xFF},
+                         "\nOnly sample rates of 1 to 384000 Hz supported. Can't open WAV file with sample "
+                         "rate 4294967295 Hz. "}),
+    [](const auto& refused) { return std::string(refused.param.name); });
 
 TEST_F(SKRecordManagerAndroidTest, MissingAssetKeepsThePreviousOutputAndStillPlaysIt) {
     writeWav(assets.path() + "word.wav", sine(300.0, 0.5, kRate), 1);
