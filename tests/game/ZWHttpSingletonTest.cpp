@@ -194,7 +194,8 @@ TEST_F(CatalogueClientTest, AnIconThatIsTooLargeOrDoesNotDecodeIsRefused) {
         ASSERT_TRUE(pumpUntilIdle(*client));
         EXPECT_EQ(client->getIconsArray(), std::vector<std::string>{nameOf(urls[1])});
         EXPECT_FALSE(isCached(nameOf(urls[0])));
-        EXPECT_TRUE(harness.logs().contains("(" + nameOf(urls[0]) + ") " + c.logged + "; skipped"));
+        const std::string name = nameOf(urls[0]);
+        EXPECT_TRUE(harness.logs().contains("(" + name + ") " + c.logged + "; skipped"));
 
         serveCatalogue({urls[0]});
         client->downloadTheIcons();

@@ -164,10 +164,11 @@ TEST_F(MoreAppsBoardTest, ACachedIconThatIsTooLargeOrBrokenIsDroppedAtFirstUse) 
     ASSERT_EQ(offeredPaths().size(), 1U);
     EXPECT_EQ(shownIcon(), shown);
     EXPECT_EQ(shownIcon(), offeredPaths()[0]);
+    const std::string tooLarge = bad[0].string();
+    const std::string broken = bad[1].string();
     EXPECT_TRUE(harness.logs().contains(
-        "\"" + bad[0].string() + "\" is 30000 x 30000 pixels, larger than 1024; removed from the cache"));
-    EXPECT_TRUE(
-        harness.logs().contains("\"" + bad[1].string() + "\" does not decode; removed from the cache"));
+        "\"" + tooLarge + "\" is 30000 x 30000 pixels, larger than 1024; removed from the cache"));
+    EXPECT_TRUE(harness.logs().contains("\"" + broken + "\" does not decode; removed from the cache"));
     for (const std::filesystem::path& path : bad) {
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
     }
