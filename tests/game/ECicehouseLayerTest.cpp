@@ -135,11 +135,6 @@ class IceHouse : public winter::test::GameFixture {
         }
     }
 
-    [[nodiscard]] long played(const std::string& file) const {
-        const std::vector<std::string> all = effectsPlayed();
-        return std::count(all.begin(), all.end(), file);
-    }
-
   private:
 };
 

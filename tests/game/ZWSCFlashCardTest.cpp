@@ -213,11 +213,6 @@ class FlashCards : public winter::test::GameFixture {
         harness.advanceFrames(1);
     }
 
-    [[nodiscard]] long played(const std::string& file) const {
-        const std::vector<std::string> files = effectsPlayed();
-        return std::count(files.begin(), files.end(), file);
-    }
-
     // The home spots of the data file as the engine reads them.
     [[nodiscard]] static std::vector<Vec2> spotsOf(const char* key) {
         engine::FileUtils& files = engine::FileUtils::getInstance();

@@ -154,11 +154,6 @@ class Skating : public winter::test::GameFixture {
     }
     [[nodiscard]] Vec2 at(int tag) const { return node(tag)->getPosition(); }
 
-    [[nodiscard]] long played(const std::string& file) const {
-        const std::vector<engine::AudioEvent> calls = harness.audioCalls();
-        return std::count_if(calls.begin(), calls.end(),
-                             [&file](const auto& c) { return c.op == "playEffect" && c.file == file; });
-    }
     [[nodiscard]] std::vector<std::pair<std::string, int>> pages() const {
         std::vector<std::pair<std::string, int>> records;
         for (const engine::AnalyticsEvent& record : harness.analytics()) {

@@ -71,9 +71,10 @@ class GameFixture : public ::testing::Test {
         }
         return files;
     }
-    [[nodiscard]] bool played(const std::string& file) const {
+    // How often `file` was played as an effect since the mark.
+    [[nodiscard]] long played(const std::string& file) const {
         const std::vector<std::string> files = effectsPlayed();
-        return std::find(files.begin(), files.end(), file) != files.end();
+        return std::count(files.begin(), files.end(), file);
     }
 
     engine::HeadlessHarness harness;
