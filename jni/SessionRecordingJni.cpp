@@ -21,29 +21,50 @@ SessionRecording* recordingOf(jlong handle) {
     return reinterpret_cast<SessionRecording*>(handle);
 }
 
+// A local reference deleted with itself.
+class LocalRef {
+  public:
+    LocalRef(JNIEnv* env, jobject object) : m_env(env), m_object(object) {}
+    ~LocalRef() {
+        if (m_object) {
+            m_env->DeleteLocalRef(m_object);
+        }
+    }
+    LocalRef(const LocalRef&) = delete;
+    LocalRef& operator=(const LocalRef&) = delete;
+
+    [[nodiscard]] jobject get() const { return m_object; }
+
+  private:
+    JNIEnv* m_env;
+    jobject m_object;
+};
+
+bool isInstance(JNIEnv* env, jobject value, const LocalRef& type) {
+    return type.get() && env->IsInstanceOf(value, static_cast<jclass>(type.get()));
+}
+
 // An argument of a host request as the trace writes it: Integer, Boolean, String or null.
 engine::JavaValue javaValue(JNIEnv* env, jobject value) {
     if (!value) {
         return std::monostate{};
     }
-    if (jclass integer = env->FindClass("java/lang/Integer"); integer && env->IsInstanceOf(value, integer)) {
-        const jint number = env->CallIntMethod(value, env->GetMethodID(integer, "intValue", "()I"));
-        env->DeleteLocalRef(integer);
-        return number;
+    const LocalRef integer(env, env->FindClass("java/lang/Integer"));
+    if (isInstance(env, value, integer)) {
+        return env->CallIntMethod(value,
+                                  env->GetMethodID(static_cast<jclass>(integer.get()), "intValue", "()I"));
     }
-    if (jclass boolean = env->FindClass("java/lang/Boolean"); boolean && env->IsInstanceOf(value, boolean)) {
-        const bool truth = env->CallBooleanMethod(value, env->GetMethodID(boolean, "booleanValue", "()Z"));
-        env->DeleteLocalRef(boolean);
-        return truth;
+    const LocalRef boolean(env, env->FindClass("java/lang/Boolean"));
+    if (isInstance(env, value, boolean)) {
+        return env->CallBooleanMethod(value, env->GetMethodID(static_cast<jclass>(boolean.get()),
+                                                              "booleanValue", "()Z")) == JNI_TRUE;
     }
     // The host passes nothing else; a value of another class is written as its text.
-    jclass object = env->FindClass("java/lang/Object");
-    auto text = static_cast<jstring>(
-        env->CallObjectMethod(value, env->GetMethodID(object, "toString", "()Ljava/lang/String;")));
-    std::string result = toString(env, text);
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(object);
-    return result;
+    const LocalRef object(env, env->FindClass("java/lang/Object"));
+    const LocalRef text(
+        env, env->CallObjectMethod(value, env->GetMethodID(static_cast<jclass>(object.get()), "toString",
+                                                           "()Ljava/lang/String;")));
+    return toString(env, static_cast<jstring>(text.get()));
 }
 
 }  // namespace
