@@ -44,10 +44,6 @@ final class ScriptedTouches {
         }
     }
 
-    boolean finished() {
-        return gesture == null && next >= events.size();
-    }
-
     private void start(InputScript.Action action, long frames, Target target) {
         if (action instanceof InputScript.Tap tap) {
             target.touch(NativeEngine.TOUCH_BEGAN, FINGER, tap.x(), tap.y());
