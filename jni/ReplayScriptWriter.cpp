@@ -28,12 +28,15 @@ void ReplayScriptWriter::touched(Phase phase, int id, engine::Vec2 location) {
         return;
     }
     const engine::Vec2 to = phase == Phase::Ended ? location : gesture.last;
-    runner::Action action = runner::Tap{gesture.from};
-    if (gesture.moved || to != gesture.from) {
-        action = runner::Drag{gesture.from, to, now - gesture.pressedAt};
-    }
-    m_events[gesture.slot] = runner::TimedEvent{gesture.pressedAt, std::move(action), 0};
+    m_events[gesture.slot].emplace(runner::TimedEvent{gesture.pressedAt, gestureAction(gesture, to, now), 0});
     m_open.erase(found);
+}
+
+runner::Action ReplayScriptWriter::gestureAction(const Gesture& gesture, engine::Vec2 to, double endedAt) {
+    if (!gesture.moved && to == gesture.from) {
+        return runner::Tap{gesture.from};
+    }
+    return runner::Drag{gesture.from, to, endedAt - gesture.pressedAt};
 }
 
 void ReplayScriptWriter::backPressed() {

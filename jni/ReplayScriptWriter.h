@@ -47,6 +47,7 @@ class ReplayScriptWriter final : public engine::InputObserver {
     };
 
     void add(runner::Action action);
+    static runner::Action gestureAction(const Gesture& gesture, engine::Vec2 to, double endedAt);
 
     const std::filesystem::path m_file;
     const std::int64_t m_start;
