@@ -8,8 +8,10 @@
 #include "engine/director/Director.h"
 #include "engine/director/MainThread.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/TextureCache.h"
+#include "jni/SessionRecording.h"
 
 namespace winter {
 namespace {
@@ -19,13 +21,15 @@ engine::SdlApp::Options platformOptions(const EngineSession::Options& options) {
     platform.width = options.width;
     platform.height = options.height;
     platform.offscreen = options.offscreen;
+    // A traced session installs the sound system itself, wrapped so that the trace sees each call.
+    platform.audio = !(options.recording && options.recording->tracesAudio());
     return platform;
 }
 
 }  // namespace
 
 EngineSession::EngineSession(const Options& options, std::unique_ptr<engine::ApplicationDelegate> delegate)
-    : m_app(platformOptions(options)), m_delegate(std::move(delegate)) {
+    : m_app(platformOptions(options)), m_delegate(std::move(delegate)), m_recording(options.recording) {
     // Host callbacks that arrive before the first frame must wait for this thread, not run on theirs.
     engine::MainThread::getInstance().bindToCurrentThread();
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -35,8 +39,14 @@ EngineSession::EngineSession(const Options& options, std::unique_ptr<engine::App
     if (!options.writablePath.empty()) {
         files.setWritablePath(options.writablePath);
     }
+    if (m_recording) {
+        m_recording->attach();
+    }
     if (!m_delegate->onLaunched()) {
         endEngine();
+        if (m_recording) {
+            m_recording->detach();
+        }
         throw std::runtime_error("the application did not launch");
     }
 }
@@ -48,6 +58,9 @@ EngineSession::~EngineSession() {
     engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
     engine::Director::getInstance().reset();
+    if (m_recording) {
+        m_recording->detach();
+    }
 }
 
 bool EngineSession::step(float dt) {
@@ -55,10 +68,20 @@ bool EngineSession::step(float dt) {
         return false;
     }
     pumpWindowEvents();
-    engine::Director& director = engine::Director::getInstance();
-    director.mainLoop(dt);
-    m_ended = director.isEnded();
+    engine::Clock::getInstance().advance(dt);
+    runFrame(dt);
+    m_ended = engine::Director::getInstance().isEnded();
     return !m_ended;
+}
+
+void EngineSession::runFrame(float dt) {
+    if (m_recording) {
+        m_recording->beginFrame(dt);
+    }
+    engine::Director::getInstance().mainLoop(dt);
+    if (m_recording) {
+        m_recording->endFrame();
+    }
 }
 
 void EngineSession::pumpWindowEvents() {
@@ -79,9 +102,14 @@ void EngineSession::touch(TouchPhase phase, int id, float x, float y) {
     if (m_ended) {
         return;
     }
-    engine::Director& director = engine::Director::getInstance();
-    const engine::Vec2 location = director.convertToDesign({x, y});
-    engine::TouchDispatcher& touches = director.getTouchDispatcher();
+    designTouch(phase, id, engine::Director::getInstance().convertToDesign({x, y}));
+}
+
+void EngineSession::designTouch(TouchPhase phase, int id, engine::Vec2 location) {
+    if (m_ended) {
+        return;
+    }
+    engine::TouchDispatcher& touches = engine::Director::getInstance().getTouchDispatcher();
     switch (phase) {
         case TouchPhase::Began:
             touches.touchBegan(id, location);
@@ -127,7 +155,7 @@ void EngineSession::endEngine() {
     engine::Director& director = engine::Director::getInstance();
     if (!director.isEnded()) {
         director.end();
-        director.mainLoop(0.0f);
+        runFrame(0.0f);
     }
     m_ended = true;
 }

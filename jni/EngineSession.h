@@ -4,9 +4,12 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlApp.h"
+#include "engine/core/Geometry.h"
 #include "engine/director/ApplicationDelegate.h"
 
 namespace winter {
+
+class SessionRecording;
 
 // One run of the game inside the host: the SDL platform (a window or an offscreen surface), the
 // file roots and the application delegate. Created, driven and destroyed on the host's engine
@@ -19,6 +22,8 @@ class EngineSession final {
         std::string assetRoot;     // empty: keep the engine's default
         std::string writablePath;  // empty: keep the engine's default
         bool offscreen = false;
+        // Not owned; attached for the session's lifetime and told of every frame. Null: none.
+        SessionRecording* recording = nullptr;
     };
 
     // Starts the platform and launches the delegate once the surface exists. Throws
@@ -29,13 +34,16 @@ class EngineSession final {
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;
 
-    // Handles the window's events, then runs one frame of `dt` seconds. False once the engine has
-    // ended (the game quit or the window was closed); later calls do nothing.
+    // Handles the window's events, then runs one frame of `dt` seconds; a virtual engine clock
+    // moves by the same step. False once the engine has ended (the game quit or the window was
+    // closed); later calls do nothing.
     bool step(float dt);
 
     // Input the host owns (a touch screen): window pixels, origin top-left.
     enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
     void touch(TouchPhase phase, int id, float x, float y);
+    // The same at design coordinates (origin bottom left), as the headless runner touches.
+    void designTouch(TouchPhase phase, int id, engine::Vec2 location);
     void back();
 
     void enterBackground();
@@ -49,10 +57,12 @@ class EngineSession final {
 
   private:
     void pumpWindowEvents();
+    void runFrame(float dt);
     void endEngine();
 
     engine::SdlApp m_app;
     std::unique_ptr<engine::ApplicationDelegate> m_delegate;
+    SessionRecording* m_recording;
     bool m_background = false;
     bool m_ended = false;
 };

@@ -12,25 +12,16 @@
 #include "Classes/AssetRoot.h"
 #include "Classes/ZWHttpSingleton.h"
 #include "engine/core/Log.h"
+#include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "jni/EngineSession.h"
+#include "jni/JavaStrings.h"
+#include "jni/SessionRecording.h"
 
 namespace {
 
 using winter::EngineSession;
-
-std::string toString(JNIEnv* env, jstring text) {
-    if (!text) {
-        return {};
-    }
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) {
-        return {};  // OutOfMemoryError pending; the caller's Java code sees it
-    }
-    std::string result(chars);
-    env->ReleaseStringUTFChars(text, chars);
-    return result;
-}
+using winter::toString;
 
 // Null, logged, for the 0 handle of an engine that did not start: the host's call is then a no-op.
 EngineSession* session(jlong handle, const char* native) {
@@ -46,13 +37,14 @@ extern "C" {
 
 JNIEXPORT jlong JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeCreate(
     JNIEnv* env, jclass, jint width, jint height, jstring assetRoot, jstring writablePath, jboolean offscreen,
-    jstring catalogueServer) {
+    jstring catalogueServer, jlong recording) {
     EngineSession::Options options;
     options.width = width;
     options.height = height;
     options.assetRoot = toString(env, assetRoot);
     options.writablePath = toString(env, writablePath);
     options.offscreen = offscreen == JNI_TRUE;
+    options.recording = reinterpret_cast<winter::SessionRecording*>(recording);
     // Refused before a window opens: a wrong root would run the game on a black screen.
     const std::string root =
         options.assetRoot.empty() ? engine::FileUtils::getInstance().getAssetRoot() : options.assetRoot;
@@ -88,6 +80,24 @@ JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeTouch
     if (EngineSession* running = session(handle, "nativeTouch")) {
         running->touch(static_cast<EngineSession::TouchPhase>(phase), id, x, y);
     }
+}
+
+JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeDesignTouch(JNIEnv*, jclass,
+                                                                                       jlong handle,
+                                                                                       jint phase, jint id,
+                                                                                       jfloat x, jfloat y) {
+    if (phase < 0 || phase > static_cast<jint>(EngineSession::TouchPhase::Cancelled)) {
+        engine::log("jni: unknown touch phase %d", static_cast<int>(phase));
+        return;
+    }
+    if (EngineSession* running = session(handle, "nativeDesignTouch")) {
+        running->designTouch(static_cast<EngineSession::TouchPhase>(phase), id, {x, y});
+    }
+}
+
+JNIEXPORT void JNICALL
+Java_com_zelkoria_english_winter_NativeEngine_nativeStartClockAt(JNIEnv*, jclass, jdouble epochSeconds) {
+    engine::Clock::getInstance().setTime(epochSeconds);
 }
 
 JNIEXPORT void JNICALL Java_com_zelkoria_english_winter_NativeEngine_nativeBack(JNIEnv*, jclass,

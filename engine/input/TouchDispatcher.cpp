@@ -112,6 +112,11 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
             }
         }
     }
+    if (m_observer) {
+        for (const auto& touch : touches) {
+            m_observer->touched(phase, touch->getID(), touch->getLocation());
+        }
+    }
     if (touches.empty() || !m_enabled) {
         return;
     }
@@ -193,6 +198,9 @@ bool KeypadDispatcher::hasDelegate(const KeypadDelegate* delegate) const {
 }
 
 void KeypadDispatcher::dispatchBack() {
+    if (m_observer) {
+        m_observer->backPressed();
+    }
     const std::vector<KeypadDelegate*> delegates = m_delegates;
     for (KeypadDelegate* delegate : delegates) {
         if (hasDelegate(delegate)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/input/InputObserver.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class TouchDispatcher {
     // Menus sit between the screens' most urgent priority and the default 0.
     static constexpr int kMenuHandlerPriority = -128;
 
-    enum class Phase { Began, Moved, Ended, Cancelled };
+    using Phase = InputObserver::Phase;
 
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
     void addStandardDelegate(MultiTouchDelegate* delegate, int priority);
@@ -35,6 +36,8 @@ class TouchDispatcher {
     [[nodiscard]] std::size_t delegateCount() const;
 
     void setDispatchEvents(bool enabled) { m_enabled = enabled; }
+    // Not owned; null for none. Sees every touch accepted, also while dispatching is off.
+    void setObserver(InputObserver* observer) { m_observer = observer; }
     [[nodiscard]] bool isDispatchEvents() const { return m_enabled; }
 
     // Backend entry: a touch identified by `id` at a design point.
@@ -68,6 +71,7 @@ class TouchDispatcher {
     std::map<int, RefPtr<Touch>> m_active;
     std::uint64_t m_nextOrder = 0;
     bool m_enabled = true;
+    InputObserver* m_observer = nullptr;
 };
 
 // Delivers the Back key to every registered delegate, in registration order.
@@ -78,9 +82,12 @@ class KeypadDispatcher {
     void removeAllDelegates() { m_delegates.clear(); }
     [[nodiscard]] bool hasDelegate(const KeypadDelegate* delegate) const;
     void dispatchBack();
+    // Not owned; null for none.
+    void setObserver(InputObserver* observer) { m_observer = observer; }
 
   private:
     std::vector<KeypadDelegate*> m_delegates;
+    InputObserver* m_observer = nullptr;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <ctime>
+#include <type_traits>
 #include <utility>
 
 #include "engine/backend/headless/FrameDriver.h"
@@ -231,6 +233,30 @@ class LineParser {
     double m_lastTime = 0.0;
 };
 
+// Three decimals without trailing zeros: "1.017", "2.5", "3".
+void appendFixed(std::string& out, double value) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.begin(), text.end(), value, std::chars_format::fixed, 3);
+    std::string_view written(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+    while (written.back() == '0') {
+        written.remove_suffix(1);
+    }
+    if (written.back() == '.') {
+        written.remove_suffix(1);
+    }
+    out += written;
+}
+
+// The shortest text that reads back as the same float.
+void appendPoint(std::string& out, engine::Vec2 point) {
+    for (const float value : {point.x, point.y}) {
+        std::array<char, 32> text{};
+        const auto result = std::to_chars(text.begin(), text.end(), value);
+        out += ' ';
+        out.append(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+    }
+}
+
 }  // namespace
 
 ParseResult parseScript(std::string_view text) {
@@ -248,6 +274,61 @@ ParseResult parseScript(std::string_view text) {
         pos = end + 1;
     }
     return result;
+}
+
+std::optional<HostAnswer> hostAnswerNamed(std::string_view name) {
+    for (const auto& [known, answer] : kHostAnswers) {
+        if (name == known) {
+            return answer;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string formatStart(std::int64_t epochSeconds) {
+    const std::time_t seconds = static_cast<std::time_t>(epochSeconds);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    std::array<char, 32> text{};
+    const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::string line = "clock ";
+    line.append(text.data(), length);
+    return line;
+}
+
+std::string formatEvent(double at, const Action& action) {
+    std::string line = "at ";
+    appendFixed(line, at);
+    std::visit(
+        [&line](const auto& event) {
+            using Kind = std::decay_t<decltype(event)>;
+            if constexpr (std::is_same_v<Kind, Tap>) {
+                line += " tap";
+                appendPoint(line, event.point);
+            } else if constexpr (std::is_same_v<Kind, Drag>) {
+                line += " drag";
+                appendPoint(line, event.from);
+                appendPoint(line, event.to);
+                line += ' ';
+                appendFixed(line, event.seconds);
+            } else if constexpr (std::is_same_v<Kind, Back>) {
+                line += " back";
+            } else if constexpr (std::is_same_v<Kind, Background>) {
+                line += " background";
+            } else if constexpr (std::is_same_v<Kind, Foreground>) {
+                line += " foreground";
+            } else if constexpr (std::is_same_v<Kind, Host>) {
+                line += " host ";
+                line += hostAnswerName(event.answer);
+            } else if constexpr (std::is_same_v<Kind, Network>) {
+                line += event.online ? " network on" : " network off";
+            } else if constexpr (std::is_same_v<Kind, Shot>) {
+                line += " shot ";
+                line += event.fileName;
+            }
+        },
+        action);
+    return line;
 }
 
 const char* hostAnswerName(HostAnswer answer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,5 +74,14 @@ struct ParseResult {
 
 // The name of a host answer as written in a script.
 [[nodiscard]] const char* hostAnswerName(HostAnswer answer);
+// The answer a script names ("movie-end", ...), if any.
+[[nodiscard]] std::optional<HostAnswer> hostAnswerNamed(std::string_view name);
+
+// Script lines as parseScript() reads them back: the start ("clock 2016-01-01T00:00:00Z", whole
+// seconds since the epoch, UTC) and one timed event ("at 1.017 tap 640 384"). Times keep three
+// decimals, enough to name each 1/60 s frame; coordinates are written so that they read back as
+// the same float.
+[[nodiscard]] std::string formatStart(std::int64_t epochSeconds);
+[[nodiscard]] std::string formatEvent(double at, const Action& action);
 
 }  // namespace winter::runner

@@ -228,5 +228,67 @@ TEST_F(TouchDispatcherTest, TouchLocationsFollowTheFinger) {
     dispatcher().touchEnded(3, {20, 7});
 }
 
+// Writes "<phase> <id> <x>,<y>" for each touch and "back" for each Back key.
+class InputLog final : public InputObserver {
+  public:
+    void touched(Phase phase, int id, Vec2 location) override {
+        static constexpr const char* kPhases[] = {"began", "moved", "ended", "cancelled"};
+        lines.push_back(std::string(kPhases[static_cast<int>(phase)]) + " " + std::to_string(id) + " " +
+                        std::to_string(static_cast<int>(location.x)) + "," +
+                        std::to_string(static_cast<int>(location.y)));
+    }
+    void backPressed() override { lines.push_back("back"); }
+    Log lines;
+};
+
+TEST_F(TouchDispatcherTest, ObserverSeesAcceptedTouchesAlsoWhenDispatchingIsOff) {
+    InputLog input;
+    Recorder claimer("claimer", log);
+    dispatcher().addTargetedDelegate(&claimer, 0, true);
+    dispatcher().setObserver(&input);
+    dispatcher().touchMoved(4, {1, 1});  // never began: nobody sees it
+    dispatcher().touchBegan(4, {10, 20});
+    dispatcher().touchBegan(4, {11, 21});  // a second press of a finger already down
+    dispatcher().setDispatchEvents(false);
+    dispatcher().touchMoved(4, {30, 40});
+    dispatcher().setDispatchEvents(true);
+    dispatcher().dispatch(TouchDispatcher::Phase::Began, {{5, {7, 8}}, {6, {9, 9}}});
+    dispatcher().touchCancelled(5);
+    dispatcher().touchEnded(4, {50, 60});
+    dispatcher().setObserver(nullptr);
+    dispatcher().touchEnded(6, {9, 9});
+    EXPECT_EQ(input.lines, (Log{"began 4 10,20", "moved 4 30,40", "began 5 7,8", "began 6 9,9",
+                                "cancelled 5 7,8", "ended 4 50,60"}));
+    EXPECT_EQ(log.front(), "claimer began 4");
+}
+
+TEST(KeypadDispatcherTest, ObserverSeesBackBeforeTheDelegates) {
+    class Delegate final : public KeypadDelegate {
+      public:
+        explicit Delegate(Log& log) : m_log(log) {}
+        void keyBackClicked() override { m_log.push_back("delegate"); }
+
+      private:
+        Log& m_log;
+    };
+    class Observer final : public InputObserver {
+      public:
+        explicit Observer(Log& log) : m_log(log) {}
+        void touched(Phase, int, Vec2) override {}
+        void backPressed() override { m_log.push_back("observer"); }
+
+      private:
+        Log& m_log;
+    };
+    Log log;
+    Delegate delegate(log);
+    Observer observer(log);
+    KeypadDispatcher keys;
+    keys.addDelegate(&delegate);
+    keys.setObserver(&observer);
+    keys.dispatchBack();
+    EXPECT_EQ(log, (Log{"observer", "delegate"}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -69,6 +69,60 @@ TEST(RunnerScriptTest, EveryHostAnswerHasItsName) {
     }
 }
 
+struct WrittenLine {
+    Action action;
+    double at;
+    const char* line;
+};
+
+// What the desktop host's recorder writes is what the parser reads back, to the float.
+TEST(RunnerScriptTest, FormattedLinesReadBackAsTheSameEvents) {
+    const WrittenLine cases[] = {
+        {Tap{{640, 384}}, 1.0 + 1.0 / 60, "at 1.017 tap 640 384"},
+        {Tap{{0.1f, 767.75f}}, 0, "at 0 tap 0.1 767.75"},
+        {Drag{{100, 100}, {300.5f, 12}, 0.25}, 2.5, "at 2.5 drag 100 100 300.5 12 0.25"},
+        {Back{}, 3, "at 3 back"},
+        {Background{}, 3, "at 3 background"},
+        {Foreground{}, 3, "at 3 foreground"},
+        {Host{HostAnswer::CancelClose}, 4.25, "at 4.25 host cancel-close"},
+        {Host{HostAnswer::RecordingFinished}, 4.25, "at 4.25 host recording-finished"},
+        {Network{true}, 5, "at 5 network on"},
+        {Network{false}, 5, "at 5 network off"},
+        {Shot{"a.png"}, 6, "at 6 shot a.png"},
+    };
+    for (const WrittenLine& written : cases) {
+        const std::string line = formatEvent(written.at, written.action);
+        EXPECT_EQ(line, written.line);
+        const ParseResult parsed = parseScript(line);
+        ASSERT_TRUE(parsed.errors.empty()) << line << ": " << parsed.errors.front().message;
+        const TimedEvent& event = parsed.script.events.at(0);
+        EXPECT_NEAR(event.at, written.at, 0.0005) << line;
+        EXPECT_EQ(event.action.index(), written.action.index()) << line;
+        if (const auto* drag = std::get_if<Drag>(&written.action)) {
+            const auto& read = std::get<Drag>(event.action);
+            EXPECT_EQ(read.from, drag->from);
+            EXPECT_EQ(read.to, drag->to);
+            EXPECT_EQ(read.seconds, drag->seconds);
+        }
+        if (const auto* tap = std::get_if<Tap>(&written.action)) {
+            EXPECT_EQ(std::get<Tap>(event.action).point, tap->point) << line;
+        }
+    }
+}
+
+TEST(RunnerScriptTest, FormattedStartReadsBackAsTheSameSecond) {
+    const std::string line = formatStart(1482573601);
+    EXPECT_EQ(line, "clock 2016-12-24T10:00:01Z");
+    const ParseResult parsed = parseScript(line);
+    ASSERT_TRUE(parsed.errors.empty());
+    EXPECT_EQ(parsed.script.startEpochSeconds, 1482573601.0);
+}
+
+TEST(RunnerScriptTest, HostAnswersAreFoundByName) {
+    EXPECT_EQ(hostAnswerNamed("playback-finished"), HostAnswer::PlaybackFinished);
+    EXPECT_FALSE(hostAnswerNamed("movie").has_value());
+}
+
 struct BadScript {
     const char* text;
     std::size_t line;

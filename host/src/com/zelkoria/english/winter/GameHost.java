@@ -17,6 +17,7 @@ final class GameHost {
     private final QuitPrompt quitPrompt;
     private final AnalyticsLog analytics;
     private final MediaLibrary media;
+    private final ParentalGate gate;
     private final CatalogueProbe catalogue;
     private final SoundRecorder recorder;
     private final SoundPlayer player;
@@ -28,9 +29,11 @@ final class GameHost {
         this.quitPrompt = new QuitPrompt(options, engine);
         this.analytics = new AnalyticsLog(options.writableDirectory().resolve("analytics.jsonl"));
         this.media = new MediaLibrary(options.writableDirectory().resolve("pictures"));
+        this.gate = new ParentalGate(options);
         this.catalogue = new CatalogueProbe(options.catalogueUrl());
-        this.recorder = new SoundRecorder(options.writableDirectory().resolve("recording.wav"), options.headless());
-        this.player = new SoundPlayer(options.headless());
+        this.recorder = new SoundRecorder(options.writableDirectory().resolve("recording.wav"), options.headless(),
+            engine);
+        this.player = new SoundPlayer(options.headless(), engine);
     }
 
     /** Loads the library and starts the game on its engine thread. */
@@ -50,6 +53,7 @@ final class GameHost {
             HostLog.info(method + ": no host is running");
             return;
         }
+        host.trace(method, arguments);
         try {
             action.accept(host);
         } catch (RuntimeException e) {
@@ -65,13 +69,25 @@ final class GameHost {
         if (host == null) {
             return false;
         }
+        host.trace(method);
         try {
             final boolean answer = action.test(host);
             HostCallLog.record(method + " answered", answer);
+            if (HostRequest.named(method) == HostRequest.NETWORK) {
+                host.engine.recordNetwork(answer);
+            }
             return answer;
         } catch (RuntimeException e) {
             HostLog.error(method + " failed", e);
             return false;
+        }
+    }
+
+    // Into the session's trace, as the request arrives; a method the host table lacks is not traced.
+    private void trace(String method, Object... arguments) {
+        final HostRequest request = HostRequest.named(method);
+        if (request != null) {
+            engine.traceRequest(request, arguments);
         }
     }
 
@@ -101,11 +117,11 @@ final class GameHost {
     }
 
     void addMediaImage(String path) {
-        media.add(path);
+        gate.ask("the media library", () -> media.add(path));
     }
 
     void openMoreApps() {
-        HostLog.info("more apps: the maker's page would open here");
+        gate.ask("more apps", () -> HostLog.info("more apps: the maker's page would open here"));
     }
 
     boolean isNetworkOk() {

@@ -19,7 +19,15 @@ final class HostOptions {
         "                       http): the network check asks it, the game fetches its catalogue and icons",
         "                       from it",
         "  --size WxH           the window size in pixels (default: 1280x768)",
-        "  --screenshot FILE    with --headless: the last frame as a PNG file when the host stops");
+        "  --screenshot FILE    with --headless: the last frame as a PNG file when the host stops",
+        "  --gate-answer right|wrong|cancel",
+        "                       the answer to the parental gate when headless (default: cancel)",
+        "  --record FILE        write the session as a winter-runner script that replays it",
+        "  --trace FILE         write the session's game events in winter-runner's trace format",
+        "  --input FILE         touches and Back keys from a winter-runner script (tap, drag, back;",
+        "                       clock or seed-second): for tests and automation",
+        "  With --record, --trace or --input every frame advances the game by exactly 1/60 s and the",
+        "  game's clock follows the frames, so that the runner replays the session frame for frame.");
 
     private Path library;
     private Path assets;
@@ -31,6 +39,10 @@ final class HostOptions {
     private double secondLimit;
     private String catalogueUrl;
     private Path screenshot;
+    private ParentalGate.Outcome gateAnswer = ParentalGate.Outcome.CANCEL;
+    private Path record;
+    private Path trace;
+    private Path input;
     private int width = 1280;
     private int height = 768;
 
@@ -57,6 +69,10 @@ final class HostOptions {
                 case "--seconds" -> options.secondLimit = positiveDouble(value(args, ++i, arg), arg);
                 case "--size" -> options.size(value(args, ++i, arg));
                 case "--screenshot" -> options.screenshot = Paths.get(value(args, ++i, arg));
+                case "--gate-answer" -> options.gateAnswer = gateAnswer(value(args, ++i, arg));
+                case "--record" -> options.record = Paths.get(value(args, ++i, arg));
+                case "--trace" -> options.trace = Paths.get(value(args, ++i, arg));
+                case "--input" -> options.input = Paths.get(value(args, ++i, arg));
                 default -> throw new IllegalArgumentException("unknown option " + arg);
             }
         }
@@ -114,6 +130,30 @@ final class HostOptions {
         return screenshot;
     }
 
+    ParentalGate.Outcome gateAnswer() {
+        return gateAnswer;
+    }
+
+    /** Null when the session is not to be recorded as a script. */
+    Path record() {
+        return record;
+    }
+
+    /** Null when no trace is wanted. */
+    Path trace() {
+        return trace;
+    }
+
+    /** Null when input comes from the window only. */
+    Path input() {
+        return input;
+    }
+
+    /** Whether frames are fixed steps of the game's interval on a clock that follows them. */
+    boolean fixedSteps() {
+        return record != null || trace != null || input != null;
+    }
+
     int width() {
         return width;
     }
@@ -157,6 +197,15 @@ final class HostOptions {
             case "yes" -> true;
             case "no" -> false;
             default -> throw new IllegalArgumentException("--quit-answer wants yes or no, not " + text);
+        };
+    }
+
+    private static ParentalGate.Outcome gateAnswer(String text) {
+        return switch (text) {
+            case "right" -> ParentalGate.Outcome.RIGHT;
+            case "wrong" -> ParentalGate.Outcome.WRONG;
+            case "cancel" -> ParentalGate.Outcome.CANCEL;
+            default -> throw new IllegalArgumentException("--gate-answer wants right, wrong or cancel, not " + text);
         };
     }
 

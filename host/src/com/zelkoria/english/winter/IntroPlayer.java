@@ -47,6 +47,7 @@ final class IntroPlayer {
             if (finished.compareAndSet(false, true)) {
                 engine.post(() -> {
                     HostCallLog.record("nativePlayMovieEnd");
+                    engine.recordAnswer("movie-end");
                     AndroidToolsForNative.nativePlayMovieEnd();
                 });
             }

@@ -29,9 +29,11 @@ final class QuitPrompt {
         engine.post(() -> {
             if (quit) {
                 HostCallLog.record("nativeCloseApp");
+                engine.recordAnswer("close-app");
                 AndroidToolsForNative.nativeCloseApp();
             } else {
                 HostCallLog.record("nativeCancleCloseApp");
+                engine.recordAnswer("cancel-close");
                 AndroidToolsForNative.nativeCancleCloseApp();
             }
         });

@@ -23,14 +23,16 @@ final class SoundPlayer {
     private static final long STOP_GRACE_MILLIS = 1000;
 
     private final boolean useDevices;
+    private final EngineThread engine;
     private final ExecutorService worker = Executors.newSingleThreadExecutor(task -> {
         final Thread thread = new Thread(task, "winter-player");
         thread.setDaemon(true);
         return thread;
     });
 
-    SoundPlayer(boolean headless) {
+    SoundPlayer(boolean headless, EngineThread engine) {
         this.useDevices = !headless;
+        this.engine = engine;
     }
 
     void play(String path) {
@@ -42,8 +44,11 @@ final class SoundPlayer {
             } catch (InterruptedException e) {
                 Thread.currentThread().interrupt();
             } finally {
-                HostCallLog.record("audioPlayerDidFinishPlaying");
-                RecordManager.audioPlayerDidFinishPlaying();
+                engine.betweenFrames(() -> {
+                    HostCallLog.record("audioPlayerDidFinishPlaying");
+                    engine.recordAnswer("playback-finished");
+                    RecordManager.audioPlayerDidFinishPlaying();
+                });
             }
         });
     }

@@ -26,15 +26,17 @@ final class SoundRecorder {
 
     private final Path file;
     private final boolean useDevices;
+    private final EngineThread engine;
     private final ExecutorService worker = Executors.newSingleThreadExecutor(task -> {
         final Thread thread = new Thread(task, "winter-recorder");
         thread.setDaemon(true);
         return thread;
     });
 
-    SoundRecorder(Path file, boolean headless) {
+    SoundRecorder(Path file, boolean headless, EngineThread engine) {
         this.file = file;
         this.useDevices = !headless;
+        this.engine = engine;
     }
 
     void record() {
@@ -44,8 +46,11 @@ final class SoundRecorder {
             } catch (IOException | RuntimeException e) {
                 HostLog.error("recorder: cannot record into " + file, e);
             } finally {
-                HostCallLog.record("audioRecorderDidFinishRecording");
-                RecordManager.audioRecorderDidFinishRecording();
+                engine.betweenFrames(() -> {
+                    HostCallLog.record("audioRecorderDidFinishRecording");
+                    engine.recordAnswer("recording-finished");
+                    RecordManager.audioRecorderDidFinishRecording();
+                });
             }
         });
     }

@@ -44,7 +44,11 @@ final class JniBridgeTest {
     private static final float RABBIT_X = 973;
     private static final float RABBIT_Y = 152;
 
+    private static final String GATE_CASE = "gate-";
+    private static final String MORE_APPS_OPENED = "host: more apps: the maker's page would open here";
+
     private static int failures;
+    private static final List<String> hostLines = new java.util.concurrent.CopyOnWriteArrayList<>();
     private static GameHost host;
 
     private JniBridgeTest() {}
@@ -58,6 +62,7 @@ final class JniBridgeTest {
         System.load(Path.of(args[0]).toAbsolutePath().toString());
         System.load(Path.of(args[1]).toAbsolutePath().toString());
         NativeProbe.captureLog();
+        captureHostLog();
         final Path writable = Files.createTempDirectory("winter-jni-test");
         try {
             final Path lastFrame = writable.resolve("last-frame.png");
@@ -65,6 +70,9 @@ final class JniBridgeTest {
                 "--writable", writable.toString(), "--headless", "--skip-intro", "--quit-answer", "no"));
             if (args[3].equals("relative-assets")) {
                 options.addAll(List.of("--screenshot", lastFrame.toString()));
+            }
+            if (args[3].startsWith(GATE_CASE)) {
+                options.addAll(List.of("--gate-answer", args[3].substring(GATE_CASE.length())));
             }
             host = GameHost.start(HostOptions.parse(options.toArray(String[]::new)));
             check(waitFor(() -> "ZWMainScene".equals(onEngine(NativeProbe::runningLayer))),
@@ -77,6 +85,7 @@ final class JniBridgeTest {
                 case "threads" -> callbacksFromOtherThreads();
                 case "relative-assets" -> relativeAssets(Path.of(args[2]), lastFrame);
                 case "follow-read" -> followReadRoundTrip(writable);
+                case "gate-right", "gate-wrong", "gate-cancel" -> parentalGate(writable, args[3].substring(GATE_CASE.length()));
                 default -> throw new IllegalArgumentException("unknown case " + args[3]);
             }
             if (!args[3].equals("entry-points")) {
@@ -124,6 +133,47 @@ final class JniBridgeTest {
         onEngine(() -> NativeProbe.playFile(voice));
         expectCall("play", List.of(voice));
         gameCarriesOn();
+    }
+
+    // Both requests that leave the game meet the parental gate; only its right answer carries them out,
+    // and the game goes on whatever the answer.
+    private static void parentalGate(Path writable, String answer) throws Exception {
+        final Path picture = writable.resolve("quobiabc.png");
+        Files.write(picture, new byte[] {1, 2, 3});
+        onEngine(() -> NativeProbe.callVoid("sendMSG_MoreAPPClick"));
+        onEngine(() -> NativeProbe.callString("sendMSG_UpdateMediaImages", picture.toString()));
+        final String outcome = answer.toUpperCase(java.util.Locale.ROOT);
+        for (String request : List.of("more apps", "the media library")) {
+            check(HostCallLog.await(call -> call.method().equals("parental gate")
+                    && call.arguments().equals(List.of(request, outcome)), WAIT_MILLIS) != null,
+                "the gate before " + request + " is answered " + answer);
+        }
+        final boolean right = answer.equals("right");
+        check(Files.isRegularFile(writable.resolve("pictures").resolve("quobiabc.png")) == right,
+            right ? "the picture enters the media library" : "the picture stays out of the media library");
+        check(hostLines.contains(MORE_APPS_OPENED) == right,
+            right ? "the maker's page opens" : "the maker's page stays closed");
+        gameCarriesOn();
+        check("ZWMainScene".equals(onEngine(NativeProbe::runningLayer)), "the game stays on the main menu");
+    }
+
+    // The host's own diagnostics, kept line by line while still going to standard error.
+    private static void captureHostLog() {
+        final java.io.PrintStream original = System.err;
+        System.setErr(new java.io.PrintStream(new java.io.OutputStream() {
+            private final java.io.ByteArrayOutputStream line = new java.io.ByteArrayOutputStream();
+
+            @Override
+            public synchronized void write(int b) {
+                original.write(b);
+                if (b == '\n') {
+                    hostLines.add(line.toString(StandardCharsets.UTF_8));
+                    line.reset();
+                } else {
+                    line.write(b);
+                }
+            }
+        }, true, StandardCharsets.UTF_8));
     }
 
     private static void missingMethods() throws Exception {
