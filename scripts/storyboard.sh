@@ -51,6 +51,7 @@ if ! command -v chromium >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends chromium
 fi
 
+page_dir=$(cd "$out" && pwd)  # for file:// addresses, whether the build directory is relative or not
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
@@ -62,7 +63,7 @@ if [ "$(id -u)" -eq 0 ]; then flags+=(--no-sandbox); fi
 probe="$out/check.html"
 sed 's|</body>|<script>addEventListener("load", () => { const broken = [...document.images].filter(i => !i.complete \|\| i.naturalWidth === 0).map(i => i.getAttribute("src")); document.body.insertAdjacentHTML("beforeend", `<pre id="verdict">images ${document.images.length} broken ${broken.length}${broken.map(s => " " + s).join("")}</pre>`); });</script></body>|' \
   "$out/index.html" >"$probe"
-verdict=$(chromium "${flags[@]}" --dump-dom "file://$root/$probe" 2>/dev/null | grep -o 'images [0-9]* broken [0-9]*[^<]*' || true)
+verdict=$(chromium "${flags[@]}" --dump-dom "file://$page_dir/check.html" 2>/dev/null | grep -o 'images [0-9]* broken [0-9]*[^<]*' || true)
 rm -f "$probe"
 expected=$(grep -o '<img ' "$out/index.html" | wc -l)
 echo "storyboard: in Chromium: ${verdict:-the page did not load}"
@@ -70,6 +71,6 @@ case "$verdict" in
   "images $expected broken 0") ;;
   *) echo "storyboard: the page or its pictures did not load ($expected pictures expected)" >&2; exit 1 ;;
 esac
-chromium "${flags[@]}" --window-size=1280,2400 --screenshot="$root/$out/page.png" \
-  "file://$root/$out/index.html" >/dev/null 2>&1
+chromium "${flags[@]}" --window-size=1280,2400 --screenshot="$page_dir/page.png" \
+  "file://$page_dir/index.html" >/dev/null 2>&1
 echo "storyboard: screenshot of the page in $out/page.png"
