@@ -24,7 +24,7 @@ cmake --build "$build" -j"$jobs" --target winter-runner winter_assets >/dev/null
 
 rm -rf "$out"
 mkdir -p "$out"
-# Each script is a session of its own, so they run side by side; each leaves its runner's messages
+# Each script is a game of its own, so they run side by side; each leaves its runner's messages
 # beside its trace.
 play() {
   local script=$1 name
