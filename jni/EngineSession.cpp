@@ -10,6 +10,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/TextureCache.h"
+#include "engine/services/UserDefault.h"
 
 namespace winter {
 namespace {
@@ -109,6 +110,8 @@ void EngineSession::enterBackground() {
     if (!m_background && !m_ended) {
         m_background = true;
         m_delegate->onEnterBackground();
+        // An application off the screen may be killed without a word: its saves must be on disk.
+        engine::UserDefault::getInstance().finishBackgroundFlushes();
     }
 }
 
@@ -129,6 +132,8 @@ void EngineSession::endEngine() {
         director.end();
         director.mainLoop(0.0f);
     }
+    // The host may end the process as soon as the engine has ended.
+    engine::UserDefault::getInstance().finishBackgroundFlushes();
     m_ended = true;
 }
 
