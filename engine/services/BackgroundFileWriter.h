@@ -45,10 +45,10 @@ class BackgroundFileWriter final {
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Pending> m_pending;
-    bool m_writing = false;   // a write is under way, on the thread or in writeNow()
-    bool m_failed = false;    // a posted write failed since the last finish()
+    bool m_writing = false;  // a write is under way, on the thread or in writeNow()
+    bool m_failed = false;   // a posted write failed since the last finish()
     bool m_stopping = false;
-    std::thread m_thread;     // started by the first post
+    std::thread m_thread;  // started by the first post
 };
 
 }  // namespace engine

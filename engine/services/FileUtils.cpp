@@ -82,9 +82,8 @@ bool isTemporaryName(std::string_view name, std::string_view target) {
     }
     const std::string_view stem = name.substr(0, name.size() - kTail);
     const std::string_view infix = name.substr(stem.size(), 1 + kTemporaryDigits);
-    const bool hex = std::all_of(infix.begin() + 1, infix.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    const bool hex = std::all_of(infix.begin() + 1, infix.end(),
+                                 [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     return infix.front() == '.' && hex && (target.empty() || stem == target);
 }
 
@@ -266,8 +265,8 @@ std::size_t FileUtils::removeLeftoverTemporaries(const std::string& directory, s
         const fs::path& path = entries->path();
         std::error_code kind;
         // symlink_status: a link is never taken for the file it points to.
-        if (isTemporaryName(path.filename().string(), target) && fs::is_regular_file(entries->symlink_status(kind)) &&
-            ::unlink(path.c_str()) == 0) {
+        if (isTemporaryName(path.filename().string(), target) &&
+            fs::is_regular_file(entries->symlink_status(kind)) && ::unlink(path.c_str()) == 0) {
             ++removed;
         }
     }
