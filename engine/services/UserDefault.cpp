@@ -84,7 +84,6 @@ void UserDefault::flushInBackground() {
 }
 
 bool UserDefault::finishBackgroundFlushes() {
-    // The writer never takes m_mutex, so waiting for it under the lock cannot deadlock.
     return m_writer.finish();
 }
 
@@ -121,7 +120,8 @@ void UserDefault::syncWithWritablePath() {
 
 void UserDefault::loadFrom(const std::string& path) {
     // Pending saves land first: the file read below is then the last one handed over, and no save
-    // of this process is under way while the leftovers of killed ones are removed.
+    // of this process is under way while the leftovers of killed ones are removed. The writer
+    // never takes m_mutex, so waiting for it under the lock cannot deadlock.
     m_writer.waitUntilWritten();
     m_loadedPath = path;
     m_values.clear();

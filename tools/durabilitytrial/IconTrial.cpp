@@ -140,7 +140,8 @@ bool IconTrial::run(int kills) {
     std::uniform_int_distribution<std::int64_t> killAfter(0, kLongestRun.count());
     net::LoopbackHttpServer server;
     const fs::path cache = fs::path(m_directory) / ZWHttpSingleton::kCacheDirectoryName;
-    std::map<std::string, std::string> served;  // cache name -> the bytes served for its URL
+    std::map<std::string, std::string> served;          // cache name -> the bytes served for its URL
+    std::map<std::string, fs::file_time_type> checked;  // icons found whole, and when they were written
     std::set<std::string> previousTemporaries;
     int leftovers = 0;
     int finished = 0;
@@ -171,7 +172,14 @@ bool IconTrial::run(int kills) {
             std::printf("icons: run %d left \"%s\" in the cache\n", kill, name.c_str());
             return false;
         }
+        // Checked again only when written again since; the end checks them all.
         for (const std::string& name : listing.icons) {
+            std::error_code error;
+            const fs::file_time_type written = fs::last_write_time(cache / name, error);
+            if (const auto seen = checked.find(name); seen != checked.end() && seen->second == written) {
+                continue;
+            }
+            checked[name] = written;
             if (const std::optional<std::string> fault = faultOfCached(cache, name, served)) {
                 std::printf("icons: run %d: cached \"%s\" %s\n", kill, name.c_str(), fault->c_str());
                 return false;

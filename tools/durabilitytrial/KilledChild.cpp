@@ -25,21 +25,25 @@ void takeLines(std::string& pending, std::vector<std::string>& lines) {
     }
 }
 
-[[noreturn]] void execSelf(const std::vector<std::string>& arguments, int progress) {
-    // Only async-signal-safe calls between fork() and exec(): the trial's server runs threads.
+// Made before fork(): the trial's server runs threads, so the child may not allocate.
+std::vector<char*> argvOf(std::vector<std::string>& arguments) {
+    static char self[] = "winter-durability-trial";
+    std::vector<char*> argv{self};
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Only async-signal-safe calls between fork() and exec().
+[[noreturn]] void execSelf(char* const* argv, int progress) {
     const int devNull = ::open("/dev/null", O_WRONLY);
     if (devNull >= 0) {
         ::dup2(devNull, STDOUT_FILENO);
     }
     ::dup2(progress, kProgressFd);
-    std::vector<char*> argv;
-    static char self[] = "winter-durability-trial";
-    argv.push_back(self);
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
+    ::execv("/proc/self/exe", argv);
     ::_exit(127);
 }
 
@@ -50,9 +54,10 @@ void reportProgress(const std::string& line) {
     (void)!::write(kProgressFd, text.data(), text.size());
 }
 
-KilledChild::Outcome KilledChild::run(const std::vector<std::string>& arguments,
+KilledChild::Outcome KilledChild::run(std::vector<std::string> arguments,
                                       std::chrono::microseconds killAfter) {
     Outcome outcome;
+    const std::vector<char*> argv = argvOf(arguments);
     std::array<int, 2> pipe{};
     if (::pipe2(pipe.data(), O_CLOEXEC) != 0) {
         outcome.failure = std::string("pipe: ") + std::strerror(errno);
@@ -60,7 +65,7 @@ KilledChild::Outcome KilledChild::run(const std::vector<std::string>& arguments,
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        execSelf(arguments, pipe[1]);
+        execSelf(argv.data(), pipe[1]);
     }
     ::close(pipe[1]);
     if (child < 0) {

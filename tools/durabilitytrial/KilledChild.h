@@ -23,8 +23,7 @@ class KilledChild {
         std::string failure;             // why it could not be run; empty when it ran
     };
 
-    [[nodiscard]] static Outcome run(const std::vector<std::string>& arguments,
-                                     std::chrono::microseconds killAfter);
+    [[nodiscard]] static Outcome run(std::vector<std::string> arguments, std::chrono::microseconds killAfter);
 };
 
 }  // namespace winter::durability
