@@ -193,7 +193,8 @@ bool SettingsTrial::run(int kills) {
     }
     std::printf(
         "settings: %d kills (seed %llu): every start found one whole set, none older than the last "
-        "returned save; %d sets saved in all; %d kills left a temporary, each removed at the next start\n",
+        "returned save; the last start found set %d; %d kills left a temporary, each removed at the next "
+        "start\n",
         kills, static_cast<unsigned long long>(m_seed), last.number, leftovers);
     return true;
 }
