@@ -9,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "engine/services/HttpClient.h"
 #include "tools/catalogueserver/SampleCatalogue.h"
 #include "tools/durabilitytrial/KilledChild.h"
+#include "tools/durabilitytrial/TrialNames.h"
 #include "tools/loopbackhttp/LoopbackHttpServer.h"
 
 namespace winter::durability {
@@ -54,18 +54,17 @@ struct CacheListing {
 };
 
 CacheListing list(const fs::path& cache) {
-    static const std::regex temporary(R"([0-9a-f]{32}\.png\.[0-9a-f]{12}\.tmp)");
-    static const std::regex icon(R"([0-9a-f]{32}\.png)");
     CacheListing listing;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(cache, error)) {
         const std::string name = entry.path().filename().string();
+        const std::optional<std::string_view> target = temporaryTarget(name);
         std::error_code kind;
         if (!entry.is_regular_file(kind)) {
             listing.strangers.push_back(name);
-        } else if (std::regex_match(name, temporary)) {
+        } else if (target && isIconName(*target)) {
             listing.temporaries.insert(name);
-        } else if (std::regex_match(name, icon)) {
+        } else if (isIconName(name)) {
             listing.icons.push_back(name);
         } else {
             listing.strangers.push_back(name);

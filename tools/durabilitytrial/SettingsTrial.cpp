@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "tools/durabilitytrial/KilledChild.h"
+#include "tools/durabilitytrial/TrialNames.h"
 
 namespace winter::durability {
 namespace {
@@ -89,11 +89,10 @@ StoredSet readStored(engine::UserDefault& settings) {
 
 // The temporaries of killed saves in the settings directory.
 std::set<std::string> temporariesIn(const std::string& directory) {
-    static const std::regex pattern(R"(UserDefault\.xml\.[0-9a-f]{12}\.tmp)");
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
-        if (std::regex_match(name, pattern)) {
+        if (temporaryTarget(name) == std::string_view(engine::UserDefault::kFileName)) {
             names.insert(name);
         }
     }
@@ -179,6 +178,7 @@ bool SettingsTrial::run(int kills) {
     }
 
     // The last kill is checked by this process's own start-up, with the same reader.
+    engine::Log::setEcho(false);
     engine::FileUtils::getInstance().setWritablePath(m_directory);
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     const StoredSet last = readStored(settings);
