@@ -39,7 +39,7 @@ void GameBaseLayer::backBtnClick(engine::Ref* /*sender*/) {
         return;
     }
     settings.setIntegerForKey(kUnitSceneKey, kOpenedFromMainMenu);
-    settings.flush();
+    settings.flushInBackground();
     ScreenRoutes::goTo(ScreenId::SnowHome);
 }
 

@@ -161,6 +161,8 @@ void ZWHttpSingleton::init() {
     if (!isDirectoryExist(cacheDir.c_str()) && ::mkdir(cacheDir.c_str(), kCacheDirectoryMode) != 0) {
         engine::log("ZWHttpSingleton: cannot create the icon cache \"%s\"", cacheDir.c_str());
     }
+    // Icons are written on this thread only, so none of this process is half-written now.
+    engine::FileUtils::removeLeftoverTemporaries(cacheDir);
     getTheFilesList();
     // Without a server to ask, a network is no use: the cache is all there is.
     if (!catalogueUrl.empty() && isNetworkOK()) {

@@ -309,7 +309,7 @@ void ZWMainScene::menuButtonClick(engine::Ref* item) {
     engine::log("menubutton %d", tag);
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     settings.setIntegerForKey(kUnitSceneKey, kUnitSceneMainMenu);
-    settings.flush();
+    settings.flushInBackground();
     engine::AudioEngine::getInstance().playEffect(kClickEffect);
     if (const MenuButton* button = buttonWithTag(tag)) {
         sendUmengMsg(button->event, UMENG_EVENT_CLICK);

@@ -400,7 +400,7 @@ void ZWSnowHomeLayer::openGame(int tag) {
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (!settings.getBoolForKey(door.flagKey, false)) {
         settings.setBoolForKey(door.flagKey, true);
-        settings.flush();
+        settings.flushInBackground();
     }
     engine::Director::getInstance().replaceScene(ZWLoadingLayer::scene(door.scene));
 }

@@ -11,6 +11,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/TextureCache.h"
+#include "engine/services/UserDefault.h"
 #include "jni/SessionRecording.h"
 
 namespace winter {
@@ -137,6 +138,8 @@ void EngineSession::enterBackground() {
     if (!m_background && !m_ended) {
         m_background = true;
         m_delegate->onEnterBackground();
+        // An application off the screen may be killed without a word: its saves must be on disk.
+        engine::UserDefault::getInstance().finishBackgroundFlushes();
     }
 }
 
@@ -157,6 +160,8 @@ void EngineSession::endEngine() {
         director.end();
         runFrame(0.0f);
     }
+    // The host may end the process as soon as the engine has ended.
+    engine::UserDefault::getInstance().finishBackgroundFlushes();
     m_ended = true;
 }
 

@@ -20,10 +20,10 @@ run_build() {
 run_build build -DCMAKE_BUILD_TYPE=Release
 run_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_SANITIZE=ON -DWINTER_BENCH=OFF
 
-# ThreadSanitizer for the code that crosses threads: the log, the HTTP worker, the JNI utility and
-# the host callbacks handed to the engine thread, the audio backend's finished callbacks and the
-# catalogue client.
-threaded=(engine_core_test engine_http_client_test loopback_http_test engine_jni_helper_test engine_sdl_test game_record_manager_test game_catalogue_test game_follow_read_handover_test)
+# ThreadSanitizer for the code that crosses threads: the log, the settings writer, the HTTP worker,
+# the JNI utility and the host callbacks handed to the engine thread, the audio backend's finished
+# callbacks and the catalogue client.
+threaded=(engine_core_test engine_settings_writer_test engine_http_client_test loopback_http_test engine_jni_helper_test engine_sdl_test game_record_manager_test game_catalogue_test game_follow_read_handover_test)
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_WERROR=ON -DWINTER_TSAN=ON -DWINTER_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "$(IFS='|'; echo "${threaded[*]}")"

@@ -1,5 +1,6 @@
 #include "engine/services/FileUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -70,6 +71,22 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// Temporaries are named "<target>.<kTemporaryDigits lowercase hex digits>.tmp".
+constexpr std::size_t kTemporaryDigits = 12;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+bool isTemporaryName(std::string_view name, std::string_view target) {
+    constexpr std::size_t kTail = 1 + kTemporaryDigits + kTemporarySuffix.size();
+    if (name.size() <= kTail || !name.ends_with(kTemporarySuffix)) {
+        return false;
+    }
+    const std::string_view stem = name.substr(0, name.size() - kTail);
+    const std::string_view infix = name.substr(stem.size(), 1 + kTemporaryDigits);
+    const bool hex = std::all_of(infix.begin() + 1, infix.end(),
+                                 [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return infix.front() == '.' && hex && (target.empty() || stem == target);
+}
+
 // A fresh file next to `target`, created exclusively under a unique name so that nothing planted
 // in the directory (a symlink at a guessable name) is ever opened or followed. It has the mode
 // the saved files always had (0644 less the umask). Removed on destruction unless it was renamed
@@ -122,6 +139,7 @@ class TemporaryFile {
   private:
     static std::string uniqueInfix() {
         thread_local std::mt19937_64 generator{std::random_device{}()};
+        static_assert(kTemporaryDigits == 12, "the format below writes 12 digits");
         return formatString(".%012llx", static_cast<unsigned long long>(generator() & 0xffffffffffffULL));
     }
 
@@ -236,6 +254,27 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, std::string_vie
     }
     syncDirectoryOf(fullPath);
     return true;
+}
+
+std::size_t FileUtils::removeLeftoverTemporaries(const std::string& directory, std::string_view target) {
+    std::size_t removed = 0;
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    // Stepped with an error code: a directory that vanishes midway ends the walk, it does not throw.
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::path& path = entries->path();
+        std::error_code kind;
+        // symlink_status: a link is never taken for the file it points to.
+        if (isTemporaryName(path.filename().string(), target) &&
+            fs::is_regular_file(entries->symlink_status(kind)) && ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        log("FileUtils: removed %d unfinished temporary file(s) from \"%s\"", static_cast<int>(removed),
+            directory.c_str());
+    }
+    return removed;
 }
 
 RefPtr<Ref> FileUtils::readPropertyList(const std::string& filename) const {

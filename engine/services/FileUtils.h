@@ -44,6 +44,12 @@ class FileUtils final {
     // the temporary is removed, the old file stays, and the failure is logged and returns false.
     [[nodiscard]] static bool writeFileAtomically(const std::string& fullPath, std::string_view data);
 
+    // Removes what writes killed before their rename left in `directory`: regular files named as
+    // writeFileAtomically names its temporaries ("<target>.<12 hex digits>.tmp"). Links,
+    // directories and every other name stay. With a `target` file name, only that file's
+    // temporaries go. Call it before any write into the directory starts. Returns how many went.
+    static std::size_t removeLeftoverTemporaries(const std::string& directory, std::string_view target = {});
+
     // Property lists whose root is a dictionary or an array. Never null: a missing, malformed or
     // differently rooted file yields an empty (autoreleased) container and one log line naming it.
     [[nodiscard]] Dictionary* createDictionaryWithContentsOfFile(const std::string& filename) const;

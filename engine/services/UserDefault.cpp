@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
@@ -70,17 +71,38 @@ void UserDefault::setBoolForKey(const std::string& key, bool value) {
 bool UserDefault::flush() {
     const std::lock_guard lock(m_mutex);
     syncWithWritablePath();
-    const AutoreleasePool scratch;  // the temporary tree is freed here, not at the end of the frame
-    RefPtr<Dictionary> root(Dictionary::create());
-    for (const auto& [key, text] : m_values) {
-        root->setObject(String::create(text), key);
+    const std::optional<std::string> text = render();
+    return text && m_writer.writeNow(m_loadedPath, *text);
+}
+
+void UserDefault::flushInBackground() {
+    const std::lock_guard lock(m_mutex);
+    syncWithWritablePath();
+    if (std::optional<std::string> text = render()) {
+        m_writer.post(m_loadedPath, std::move(*text));
     }
-    return FileUtils::writePropertyListToFile(*root, m_loadedPath);
+}
+
+bool UserDefault::finishBackgroundFlushes() {
+    return m_writer.finish();
 }
 
 void UserDefault::reload() {
     const std::lock_guard lock(m_mutex);
     loadFrom(FileUtils::getInstance().getWritablePath() + kFileName);
+}
+
+std::optional<std::string> UserDefault::render() {
+    const AutoreleasePool scratch;  // the temporary tree is freed here, not at the end of the frame
+    RefPtr<Dictionary> root(Dictionary::create());
+    for (const auto& [key, text] : m_values) {
+        root->setObject(String::create(text), key);
+    }
+    std::optional<std::string> text = PropertyList::write(*root);
+    if (!text) {
+        log("UserDefault: cannot write \"%s\": a value cannot be stored", m_loadedPath.c_str());
+    }
+    return text;
 }
 
 std::string UserDefault::filePath() {
@@ -97,9 +119,15 @@ void UserDefault::syncWithWritablePath() {
 }
 
 void UserDefault::loadFrom(const std::string& path) {
+    // Pending saves land first: the file read below is then the last one handed over, and no save
+    // of this process is under way while the leftovers of killed ones are removed. The writer
+    // never takes m_mutex, so waiting for it under the lock cannot deadlock.
+    m_writer.waitUntilWritten();
     m_loadedPath = path;
     m_values.clear();
     FileUtils& files = FileUtils::getInstance();
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    FileUtils::removeLeftoverTemporaries(directory, kFileName);
     if (!files.isFileExist(path)) {
         return;  // first run: every key has its default
     }

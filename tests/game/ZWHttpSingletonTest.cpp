@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,29 @@ TEST_F(CatalogueClientTest, WithoutANetworkTheCacheIsOfferedInDirectoryOrder) {
     EXPECT_FALSE(harness.logs().contains("netwwork is ok!!!"));
     ASSERT_TRUE(drainRequests());
     EXPECT_EQ(server.requestedTargets(), std::vector<std::string>{"/drain"});
+}
+
+// A download killed while its icon was being written leaves the temporary; the next start
+// removes it, fetches the icon again and keeps what is not its own (links, other names).
+TEST_F(CatalogueClientTest, TemporariesOfKilledIconWritesAreRemovedAtStartUp) {
+    const std::vector<std::string> urls = winter::catalogue::serveSample(server, 1);
+    const std::string png = iconPng(1);
+    const std::string unfinished = nameOf(urls[0]) + ".0123456789ab.tmp";
+    writeCached(unfinished, png.substr(0, png.size() / 2));
+    writeCached(nameOf(urls[0]) + ".tmp", png);
+    std::filesystem::create_symlink(cacheDir() / (nameOf(urls[0]) + ".tmp"),
+                                    cacheDir() / (nameOf("http://a/1.png") + ".00000000abcd.tmp"));
+
+    const auto client = startClient();
+    EXPECT_FALSE(std::filesystem::exists(cacheDir() / unfinished));
+    ASSERT_TRUE(pumpUntilIdle(*client));
+    EXPECT_EQ(client->getIconsArray(), namesOf(urls));
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir())) {
+        entries.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(entries, (std::set<std::string>{nameOf(urls[0]), nameOf(urls[0]) + ".tmp",
+                                              nameOf("http://a/1.png") + ".00000000abcd.tmp"}));
 }
 
 // A file where the cache directory belongs: nothing can be listed or written, whatever the rights.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -43,11 +44,21 @@ struct Answer {
         return answer;
     }
 
+    // Sends the body `chunk` bytes at a time with `pause` before each further chunk: a slow link.
+    [[nodiscard]] Answer trickled(std::size_t chunk, std::chrono::milliseconds pause) const {
+        Answer answer = *this;
+        answer.chunkBytes = chunk;
+        answer.chunkPause = pause;
+        return answer;
+    }
+
     int code = 200;
     std::string body;
     std::string contentType = "text/plain";
     std::string location;  // sent as the Location header when not empty
     std::size_t missingBytes = 0;
+    std::size_t chunkBytes = 0;  // 0: the body goes out at once
+    std::chrono::milliseconds chunkPause{0};
     bool lengthless = false;
     bool neverAnswer = false;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace winter::net {
@@ -69,6 +70,17 @@ void fill(httplib::Response& response, const Answer& answer) {
             [body = answer.body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 return offset < body.size() &&
                        sink.write(body.data() + offset, std::min(length, body.size() - offset));
+            });
+    } else if (answer.chunkBytes > 0) {
+        response.set_content_provider(
+            answer.body.size(), answer.contentType,
+            [body = answer.body, chunk = answer.chunkBytes, pause = answer.chunkPause](
+                std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset > 0) {
+                    std::this_thread::sleep_for(pause);
+                }
+                // A client gone midway fails the write, which ends the answer.
+                return sink.write(body.data() + offset, std::min({chunk, length, body.size() - offset}));
             });
     } else {
         response.set_content(answer.body, answer.contentType);

@@ -195,6 +195,13 @@ void HeadlessHarness::hostCallback(const std::function<void()>& callback) {
     endStep();
 }
 
+void HeadlessHarness::endStep() {
+    // A step's background saves land within the step: the file events of a trace come in the same
+    // step on every run, and a test reads the settings file as the step left it.
+    UserDefault::getInstance().finishBackgroundFlushes();
+    m_recorder->endStep();
+}
+
 void HeadlessHarness::setAssetRoot(const std::string& directory) {
     FileUtils::getInstance().setAssetRoot(directory);
 }

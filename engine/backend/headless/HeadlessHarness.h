@@ -156,7 +156,7 @@ class HeadlessHarness {
         std::filesystem::path m_path;
     };
 
-    void endStep() { m_recorder->endStep(); }
+    void endStep();
 
     UtcZone m_zone;
     ScratchDirectory m_scratch;

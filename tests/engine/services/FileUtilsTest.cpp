@@ -165,6 +165,48 @@ TEST_F(FileUtilsTest, FailedAtomicWriteRemovesItsTemporaryAndKeepsOldContent) {
     EXPECT_FALSE(FileUtils::writeFileAtomically(writable.path() + "no/such/dir/file", "x"));
 }
 
+// What killed writes leave behind goes at start-up: regular files named exactly as the writer
+// names its temporaries. Everything else in the directory, links and directories included, stays.
+TEST_F(FileUtilsTest, LeftoverTemporariesOfKilledWritesAreRemoved) {
+    const std::string victim = assets.write("victim", "victim");
+    const std::set<std::string> kept = {
+        "data.bin",
+        "data.bin.tmp",                // the name temporaries once had
+        "data.bin.0123456789AB.tmp",   // not lowercase
+        "data.bin.0123456789a.tmp",    // eleven digits
+        "data.bin.0123456789abc.tmp",  // thirteen digits
+        "data.bin_0123456789ab.tmp",   // no dot before the digits
+        ".0123456789ab.tmp",           // no target name
+        "data.bin.0123456789ab.tmp.png",
+        "link.bin.0123456789ab.tmp",  // a symlink to the victim
+        "dir.bin.0123456789ab.tmp",   // a directory
+    };
+    for (const std::string& name : kept) {
+        if (name.starts_with("link.")) {
+            fs::create_symlink(victim, writable.path() + name);
+        } else if (name.starts_with("dir.")) {
+            fs::create_directory(writable.path() + name);
+        } else {
+            writable.write(name, "kept");
+        }
+    }
+    writable.write("data.bin.0123456789ab.tmp", "<plist><dict><key>UnitScene</key><integer>2");
+    writable.write("data.bin.fedcba987654.tmp", "");
+    writable.write("icon.png.00000000ffff.tmp", "\x89PNG");
+
+    // With a target, only that file's temporaries go.
+    EXPECT_EQ(FileUtils::removeLeftoverTemporaries(writable.path(), "data.bin"), 2u);
+    std::set<std::string> expected = kept;
+    expected.insert("icon.png.00000000ffff.tmp");
+    EXPECT_EQ(writable.entries(), expected);
+
+    EXPECT_EQ(FileUtils::removeLeftoverTemporaries(writable.path()), 1u);
+    EXPECT_EQ(writable.entries(), kept);
+    EXPECT_EQ(files.getFileData(victim), "victim");
+    EXPECT_TRUE(logs.contains("removed 1 unfinished temporary file(s)"));
+    EXPECT_EQ(FileUtils::removeLeftoverTemporaries(writable.path() + "missing/"), 0u);
+}
+
 TEST_F(FileUtilsTest, ReadsPropertyListsRelativeToAssetRoot) {
     assets.write("iceHouse/image/icehouseThing.plist",
                  "<plist><dict><key>icehouseImage</key><array><dict><key>tag</key><integer>2</integer>"

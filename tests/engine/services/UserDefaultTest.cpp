@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -155,6 +156,16 @@ TEST_F(UserDefaultTest, HalfWrittenTemporaryFromACrashIsIgnored) {
     EXPECT_EQ(dir.entries(), (std::set<std::string>{UserDefault::kFileName, leftover}));
 }
 
+TEST_F(UserDefaultTest, StartUpRemovesOnlyTheSettingsOwnTemporaries) {
+    const std::string settingsTemporary = std::string(UserDefault::kFileName) + ".0123456789ab.tmp";
+    dir.write(settingsTemporary, "<plist><dict><key>UnitScene</key><integer>2");
+    dir.write("photo.png.0123456789ab.tmp", "\x89PNG");
+
+    settings.reload();
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"photo.png.0123456789ab.tmp"});
+    EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 0);
+}
+
 struct PlantedLinkCase {
     const char* name;
     bool atOldTemporaryName;  // "UserDefault.xml.tmp", the name the save's temporary once had
@@ -249,7 +260,14 @@ TEST_F(UserDefaultTest, ProcessKilledWhileSavingKeepsThePreviousValues) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the save was expected to be cut short";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 
+    // The killed save left its temporary; the next start removes it and reads the previous set.
+    const std::set<std::string> leftBehind = dir.entries();
+    ASSERT_EQ(leftBehind.size(), 2u);
+    EXPECT_TRUE(std::any_of(leftBehind.begin(), leftBehind.end(), [](const std::string& name) {
+        return name.starts_with(std::string(UserDefault::kFileName) + ".") && name.ends_with(".tmp");
+    }));
     settings.reload();
+    EXPECT_EQ(dir.entries(), std::set<std::string>{UserDefault::kFileName});
     EXPECT_EQ(settings.getIntegerForKey("UnitScene"), 1);
     EXPECT_TRUE(settings.getBoolForKey("Skate"));
     EXPECT_EQ(settings.getIntegerForKey("filler0", -1), -1);

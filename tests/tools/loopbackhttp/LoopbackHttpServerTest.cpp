@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                      kIcon.cutOff(100),
                      {"HTTP/1.1 200 OK", "Content-Length: 103"},
                      {},
+                     "png"},
+        ExchangeCase{"TrickledBodyArrivesWhole",
+                     "GET /icon.png?v=1 HTTP/1.1\r\n\r\n",
+                     kIcon.trickled(1, std::chrono::milliseconds(5)),
+                     {"HTTP/1.1 200 OK", "Content-Length: 3"},
+                     {"Transfer-Encoding"},
                      "png"}),
     [](const ::testing::TestParamInfo<ExchangeCase>& param) { return std::string(param.param.name); });
 
