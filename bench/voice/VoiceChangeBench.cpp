@@ -66,7 +66,8 @@ class VoiceFixture {
         out.close();
         WavInFile in(voice.c_str());
         m_samples.resize(in.getNumSamples());
-        m_samples.resize(static_cast<std::size_t>(in.read(m_samples.data(), static_cast<int>(m_samples.size()))));
+        m_samples.resize(
+            static_cast<std::size_t>(in.read(m_samples.data(), static_cast<int>(m_samples.size()))));
 
         engine::FileUtils::getInstance().setAssetRoot((m_root / "assets").string());
         engine::FileUtils::getInstance().setWritablePath((m_root / "writable").string());
