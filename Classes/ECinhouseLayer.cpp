@@ -651,6 +651,8 @@ std::size_t ECinhouseLayer::newestRow() const {
     return row;
 }
 
+// What the game still holds stays loaded here and goes when the screen kit lets go of it, right
+// after this destructor; an effect the next screen holds as well stays for that screen.
 void ECinhouseLayer::unloadeffect() {
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     for (const char* effect : kGameEffects) {
