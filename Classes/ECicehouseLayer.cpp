@@ -283,7 +283,12 @@ engine::Scene* ECicehouseLayer::scene() {
     return engine::sceneHolding(create());
 }
 
-ECicehouseLayer::ECicehouseLayer() : GameBaseLayer(kChores) {}
+namespace {
+constexpr const char* kEffects[] = {kFlyInSound, kRightSound,   kWrongSound,
+                                    kWalkSound,  kAllDoneSound, kLoveWinterSound};
+}  // namespace
+
+ECicehouseLayer::ECicehouseLayer() : GameBaseLayer(kChores.withEffects(kEffects)) {}
 
 ECicehouseLayer* ECicehouseLayer::create() {
     return engine::createAutoreleased<ECicehouseLayer>();
@@ -292,6 +297,9 @@ ECicehouseLayer* ECicehouseLayer::create() {
 bool ECicehouseLayer::init() {
     if (!GameBaseLayer::init()) {
         return false;
+    }
+    for (const char* word : kWordSounds) {
+        holdEffect(word);
     }
     addFrameList(kSheet);
     wantedPool.reset(numberPool());

@@ -248,11 +248,12 @@ constexpr const char* kClothesOkSound = "inHouse/audio/s75clothesok.wav";
 constexpr const char* kAllDoneSound = "inHouse/audio/s75allclothesfinish.wav";
 constexpr const char* kAnimalOutSound = "inHouse/audio/s75animalout.wav";
 
-// Unloaded with the game, whichever were played; the animal's voices come on top.
+// Preloaded with the game and unloaded with it, whichever were played; the animal's voices come
+// on top.
 constexpr const char* kGameEffects[] = {kRemoteSound,  "inHouse/audio/s75airwind.wav",
                                         kAllDoneSound, kAnimalOutSound,
                                         kHandInSound,  kClothesOkSound,
-                                        kWindSound,    kMusic};
+                                        kWindSound};
 
 engine::SpriteFrame* frameNamed(const std::string& name) {
     return engine::SpriteFrameCache::getInstance().spriteFrameByName(name);
@@ -301,7 +302,7 @@ engine::Scene* ECinhouseLayer::scene() {
     return engine::sceneHolding(create());
 }
 
-ECinhouseLayer::ECinhouseLayer() : ZWSnowBaseLayer(kChores) {}
+ECinhouseLayer::ECinhouseLayer() : ZWSnowBaseLayer(kChores.withEffects(kGameEffects)) {}
 
 ECinhouseLayer* ECinhouseLayer::create() {
     return engine::createAutoreleased<ECinhouseLayer>();
@@ -369,6 +370,13 @@ void ECinhouseLayer::addAnimal() {
     isRabbit = static_cast<int>(lrand48() % kAnimalDraws);
     const Animal& shown = kAnimals[isRabbit];
     addSheet(shown.sheet);
+    for (const char* voice :
+         {shown.soCold, shown.airConditioning, shown.wantToGetDressed, shown.wantToPlay}) {
+        holdEffect(voice);
+    }
+    for (const Piece& worn : kPieces) {
+        holdEffect(worn.dressings[isRabbit].voice);
+    }
 
     animal = frameSprite(numbered(shown.tremblePrefix, kTrembling.first), kAnimalPosition);
     animal->runAction(forever(frames(shown.tremblePrefix, kTrembling)));
@@ -643,11 +651,14 @@ std::size_t ECinhouseLayer::newestRow() const {
     return row;
 }
 
+// What the game still holds stays loaded here and goes when the screen kit lets go of it, right
+// after this destructor; an effect the next screen holds as well stays for that screen.
 void ECinhouseLayer::unloadeffect() {
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     for (const char* effect : kGameEffects) {
         audio.unloadEffect(effect);
     }
+    audio.unloadEffect(kMusic);
     const Animal& shown = kAnimals[isRabbit];
     for (const char* voice :
          {shown.soCold, shown.airConditioning, shown.wantToGetDressed, shown.wantToPlay}) {

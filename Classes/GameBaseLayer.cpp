@@ -23,6 +23,7 @@ bool GameBaseLayer::init() {
         return false;
     }
     kBackButton.addTo(this, [this](engine::Ref* sender) { backBtnClick(sender); });
+    holdEffect(kClickSound);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "Classes/ScreenLayer.h"
 
+#include <algorithm>
+
 #include "Classes/PersonalApi.h"
 #include "Classes/UMengAnalytics.h"
 #include "engine/core/Values.h"
@@ -19,6 +21,9 @@ bool ScreenLayer::init() {
     if (m_chores.pageName) {
         sendUmengMsg(m_chores.pageName, UMENG_PAGE_START);
         m_pageOpen = true;
+    }
+    for (const char* effect : m_chores.effects) {
+        holdEffect(effect);
     }
     return true;
 }
@@ -65,6 +70,15 @@ engine::SpriteBatchNode* ScreenLayer::addCompressedSheet(const char* base) {
 void ScreenLayer::addFrameList(const char* base) {
     m_sheets.emplace_back(base);
     PersonalApi::addPlist(engine::String::create(base));
+}
+
+void ScreenLayer::holdEffect(const std::string& file) {
+    const bool held =
+        std::any_of(m_effects.begin(), m_effects.end(),
+                    [&file](const engine::HeldEffect& effect) { return effect.file() == file; });
+    if (!held) {
+        m_effects.emplace_back(file);
+    }
 }
 
 void ScreenLayer::endPage() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Layer.h"
+#include "engine/services/AudioEngine.h"
 
 namespace engine {
 class SpriteBatchNode;
@@ -35,10 +37,19 @@ struct ScreenChores {
     bool backKey = false;
     const char* music = nullptr;  // looped from entering the stage until leaving it
     bool stopsEffectsOnLeaving = false;
+    // Preloaded when the screen is built and released when it is destroyed, so that no effect is
+    // decoded on the main thread at its first play.
+    std::span<const char* const> effects = {};
 
     [[nodiscard]] constexpr ScreenChores withBackKey() const {
         ScreenChores chores = *this;
         chores.backKey = true;
+        return chores;
+    }
+    // For a screen whose effects are listed with its other sounds, below its chores.
+    [[nodiscard]] constexpr ScreenChores withEffects(std::span<const char* const> list) const {
+        ScreenChores chores = *this;
+        chores.effects = list;
         return chores;
     }
 };
@@ -47,7 +58,8 @@ struct ScreenChores {
 // destruction or on leaving the stage, registers the screen's touches at its priority, plays
 // its music while on stage, and owns the sheets the screen registers: they are withdrawn after
 // the screen's children are gone, and their frames removed only when no other live screen still
-// holds them (the next scene is built before this one is destroyed).
+// holds them (the next scene is built before this one is destroyed). Its effects are held the same
+// way.
 class ScreenLayer : public engine::Layer {
   public:
     // Subclasses call this first from their own init.
@@ -67,6 +79,10 @@ class ScreenLayer : public engine::Layer {
     engine::SpriteBatchNode* addCompressedSheet(const char* base);
     // Only the sheet's frames; the frame cache loads the texture its list names.
     void addFrameList(const char* base);
+    // An effect known only once the screen is built (from its tables or its character), preloaded
+    // now and held until destruction like the chores' effects; one the screen holds already stays
+    // held once.
+    void holdEffect(const std::string& file);
 
   private:
     void endPage();
@@ -74,4 +90,5 @@ class ScreenLayer : public engine::Layer {
     ScreenChores m_chores;
     std::vector<std::string> m_sheets;  // one entry per registration, withdrawn at destruction
     bool m_pageOpen = false;
+    std::vector<engine::HeldEffect> m_effects;  // released after the destructor's body
 };

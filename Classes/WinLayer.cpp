@@ -32,11 +32,12 @@ constexpr WinPicture kPictures[] = {
 };
 
 constexpr const char* kApplause = "winLayer/applause.mp3";
+constexpr const char* kEffects[] = {kApplause};
 constexpr float kShowSeconds = 3;
 
 }  // namespace
 
-WinLayer::WinLayer() : ScreenLayer(kChores) {}
+WinLayer::WinLayer() : ScreenLayer(kChores.withEffects(kEffects)) {}
 
 engine::Scene* WinLayer::scene() {
     engine::Scene* scene = engine::Scene::create();

@@ -265,7 +265,11 @@ engine::Scene* ZWDecoratSnowLayer::scene() {
     return engine::sceneHolding(create());
 }
 
-ZWDecoratSnowLayer::ZWDecoratSnowLayer() : ZWSnowBaseLayer(kChores) {}
+namespace {
+constexpr const char* kEffects[] = {kPartOnSound, kPartBackSound, kCameraSound, kSpeechSound};
+}  // namespace
+
+ZWDecoratSnowLayer::ZWDecoratSnowLayer() : ZWSnowBaseLayer(kChores.withEffects(kEffects)) {}
 
 ZWDecoratSnowLayer* ZWDecoratSnowLayer::create() {
     return engine::createAutoreleased<ZWDecoratSnowLayer>();
@@ -274,6 +278,9 @@ ZWDecoratSnowLayer* ZWDecoratSnowLayer::create() {
 bool ZWDecoratSnowLayer::init() {
     if (!ZWSnowBaseLayer::init()) {
         return false;
+    }
+    for (const Item& item : kItems) {
+        holdEffect(item.sound);
     }
     for (const char* list : kFrameLists) {
         addFrameList(list);

@@ -120,6 +120,7 @@ constexpr int kFallingSnowZ = 8;
 
 constexpr const char* kTitleEffect = "MainScene/audio/unittitle.mp3";
 constexpr const char* kClickEffect = "PublicAudio/pubclick.mp3";
+constexpr const char* kEffects[] = {kTitleEffect, kClickEffect};
 
 constexpr const char* kUnitSceneKey = "UnitScene";
 constexpr int kUnitSceneMainMenu = 1;
@@ -146,7 +147,7 @@ engine::Scene* ZWMainScene::scene() {
     return engine::sceneHolding(create());
 }
 
-ZWMainScene::ZWMainScene() : ScreenLayer(kChores) {}
+ZWMainScene::ZWMainScene() : ScreenLayer(kChores.withEffects(kEffects)) {}
 
 ZWMainScene* ZWMainScene::create() {
     return engine::createAutoreleased<ZWMainScene>();

@@ -58,6 +58,7 @@ bool ZWMoreIconLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
+    tapEffect.emplace(kTapEffect);
     boardX = kBoardX;
     winSize = engine::Director::getInstance().getWinSize();
     dropFactor = kDropFactor;

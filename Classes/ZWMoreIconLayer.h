@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/AudioEngine.h"
 
 // The more-apps sign of the main menu: it hangs in from above the top edge and swings; every
 // 16 s it is pulled up out of sight, takes the next cached app icon and drops back. A tap on the
@@ -33,6 +35,7 @@ class ZWMoreIconLayer : public engine::Layer {
     ~ZWMoreIconLayer() override = default;
 
   private:
+    std::optional<engine::HeldEffect> tapEffect;  // from init() on
     [[nodiscard]] engine::Vec2 upPosition() const;
     [[nodiscard]] engine::Vec2 downPosition() const;
 

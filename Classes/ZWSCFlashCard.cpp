@@ -184,6 +184,7 @@ constexpr const char* kButtonSound = "FlashCrad/video/fcBtnMusic.mp3";
 constexpr const char* kScatterSound = "FlashCrad/video/FcSankai.wav";
 constexpr const char* kRightSound = "FlashCrad/video/fcwordRight.wav";
 constexpr const char* kWrongSound = "FlashCrad/video/wrongback.mp3";
+constexpr const char* kEffects[] = {kButtonSound, kScatterSound, kRightSound, kWrongSound};
 constexpr const char* kLetterSoundDirectory = "FlashCrad/video/";
 
 // Every draw reseeds with the current second, so that draws within one second repeat.
@@ -212,6 +213,12 @@ std::string withEntry(const char* pattern, const std::string& entry) {
 
 bool isLetter(const std::string& entry) {
     return entry.size() == 1 && entry[0] >= 'A' && entry[0] <= 'Z';
+}
+
+// A capital letter's spoken name.
+std::string letterSound(const std::string& letter) {
+    return std::string(kLetterSoundDirectory) +
+           static_cast<char>(std::tolower(static_cast<unsigned char>(letter[0]))) + ".mp3";
 }
 
 void removeAllWithTag(engine::Node& parent, int tag) {
@@ -256,7 +263,7 @@ int shownCount(const engine::Array* row, int stated, int room, int card, const c
 
 }  // namespace
 
-ZWSCFlashCard::ZWSCFlashCard() : GameBaseLayer(kChores) {}
+ZWSCFlashCard::ZWSCFlashCard() : GameBaseLayer(kChores.withEffects(kEffects)) {}
 
 ZWSCFlashCard* ZWSCFlashCard::create() {
     return engine::createAutoreleased<ZWSCFlashCard>();
@@ -268,6 +275,10 @@ bool ZWSCFlashCard::init() {
     }
     addCompressedSheet(kCardSheet);
     addSheet(kToggleSheet);
+    for (const CardSounds& card : kCards) {
+        holdEffect(card.english);
+        holdEffect(card.chinese);
+    }
 
     cardReady = -1;
     canSwitchLanguage = true;
@@ -420,6 +431,9 @@ bool ZWSCFlashCard::addRow(int lineNum, int row, const engine::Array* entries, i
         colorLetters->addObject(letter);
         unshuffledLetters->addObject(letter);
         slotLetterNames->addObject(engine::String::create(entry));
+        if (isLetter(entry)) {
+            holdEffect(letterSound(entry));  // ready before the child can tap the letter
+        }
         unshuffledLetterNames->addObject(engine::String::create(entry));
         added = true;
     }
@@ -825,7 +839,6 @@ void ZWSCFlashCard::playBalloonSound() {
 
 void ZWSCFlashCard::playChatSound(const std::string& entry) {
     if (isLetter(entry)) {
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(entry[0])));
-        engine::AudioEngine::getInstance().playEffect(std::string(kLetterSoundDirectory) + lower + ".mp3");
+        engine::AudioEngine::getInstance().playEffect(letterSound(entry));
     }
 }

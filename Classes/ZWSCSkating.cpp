@@ -439,7 +439,18 @@ const SkierScript& otherSkier(const SkierScript& skier) {
 
 }  // namespace
 
-ZWSCSkating::ZWSCSkating() : ZWSnowBaseLayer(kChores) {}
+namespace {
+constexpr const char* kEffects[] = {kCrackSound,
+                                    kElephant.firstSound,
+                                    kElephant.secondSound,
+                                    kCrocodile.firstSound,
+                                    kCrocodile.secondSound,
+                                    kEleSkiingVoice,
+                                    kCrocSkiingVoice,
+                                    kSledSound};
+}  // namespace
+
+ZWSCSkating::ZWSCSkating() : ZWSnowBaseLayer(kChores.withEffects(kEffects)) {}
 
 ZWSCSkating* ZWSCSkating::create() {
     return engine::createAutoreleased<ZWSCSkating>();
@@ -448,6 +459,9 @@ ZWSCSkating* ZWSCSkating::create() {
 bool ZWSCSkating::init() {
     if (!ZWSnowBaseLayer::init()) {
         return false;
+    }
+    for (const WordBoard& board : kWordBoards) {
+        holdEffect(board.sound);
     }
     iceBlocks.reset(engine::Array::create());
 

@@ -216,7 +216,11 @@ void logContentError(const std::string& what) {
 
 }  // namespace
 
-ZWSCTest::ZWSCTest() : GameBaseLayer(kChores) {}
+namespace {
+constexpr const char* kEffects[] = {kCardDown, kRightSound, kWrongSound, kBoardsLeave};
+}  // namespace
+
+ZWSCTest::ZWSCTest() : GameBaseLayer(kChores.withEffects(kEffects)) {}
 
 ZWSCTest* ZWSCTest::create() {
     return engine::createAutoreleased<ZWSCTest>();
@@ -225,6 +229,14 @@ ZWSCTest* ZWSCTest::create() {
 bool ZWSCTest::init() {
     if (!GameBaseLayer::init()) {
         return false;
+    }
+    for (const char* word : kWordSounds) {
+        holdEffect(word);
+    }
+    for (const LionLook& look : kLionLooks) {
+        for (const char* sound : look.sounds) {
+            holdEffect(sound);
+        }
     }
     // The other fields start at their initialisers.
     reseed();

@@ -157,6 +157,8 @@ constexpr Flake kFlakes[] = {
     {26, "snowHome/audio/s74snowflake3.wav", "snowHome/images/snow2.plist"},
 };
 constexpr const char* kWordSound = "PublicAudio/pubsnowflake.mp3";
+constexpr const char* kEffects[] = {kPointSound, kFlakes[0].sound, kFlakes[1].sound, kFlakes[2].sound,
+                                    kWordSound};
 constexpr Vec2 kSnowfallPosition{680, 700};
 constexpr int kSnowfallZOrder = 98;
 
@@ -221,7 +223,7 @@ engine::Scene* ZWSnowHomeLayer::scene() {
     return engine::sceneHolding(create());
 }
 
-ZWSnowHomeLayer::ZWSnowHomeLayer() : ScreenLayer(kChores) {}
+ZWSnowHomeLayer::ZWSnowHomeLayer() : ScreenLayer(kChores.withEffects(kEffects)) {}
 
 ZWSnowHomeLayer* ZWSnowHomeLayer::create() {
     return engine::createAutoreleased<ZWSnowHomeLayer>();

@@ -17,3 +17,9 @@ unsigned char* WavFileBase::getConvBuffer(int minBytes) {
     }
     return convBuffer.get();
 }
+
+void WavFileBase::bufferStream(std::FILE* stream) {
+    constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+    streamBuffer = std::make_unique_for_overwrite<char[]>(kStreamBufferBytes);
+    std::setvbuf(stream, streamBuffer.get(), _IOFBF, kStreamBufferBytes);
+}

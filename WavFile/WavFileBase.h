@@ -18,9 +18,16 @@ class WavFileBase {
     unsigned char* getConvBuffer(int minBytes);
     [[nodiscard]] int getConvBufferSize() const { return convBufferSize; }
 
+    // For files the reader or writer opens itself: a stdio buffer of our own, so that blocks of a
+    // few thousand values cost one system call per 64 KiB, while larger blocks still pass
+    // straight through. The stream must be closed before this object goes.
+    void bufferStream(std::FILE* stream);
+
   private:
     std::unique_ptr<unsigned char[]> convBuffer;
     int convBufferSize = 0;
+    // Declared in the base, so that it outlives the derived reader's or writer's stream.
+    std::unique_ptr<char[]> streamBuffer;
 };
 
 namespace wavfile_detail {
@@ -33,12 +40,5 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // Largest single block handed to the conversion buffer, so that byte counts stay far from the
 // int limit however large a caller's request is.
 inline constexpr int kMaxBlockValues = 1 << 20;
-
-// For files the reader or writer opens itself: with no stdio buffer in between, each block of sample
-// data moves between the file and the caller's or the conversion buffer in one system call, copied once.
-// The price, a system call per read or write, only shows with blocks of a few values.
-inline void useUnbufferedIo(std::FILE* stream) {
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-}
 
 }  // namespace wavfile_detail

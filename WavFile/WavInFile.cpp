@@ -124,7 +124,7 @@ WavInFile::WavInFile(const char* fileName) {
         throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
                                  "\" for reading.");
     }
-    wavfile_detail::useUnbufferedIo(file.get());
+    bufferStream(file.get());
     init();
 }
 

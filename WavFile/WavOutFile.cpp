@@ -1,5 +1,9 @@
 #include "WavFile/WavOutFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -81,12 +85,22 @@ void floatToInt32(const float* in, unsigned char* out, int count) {
 }  // namespace
 
 WavOutFile::WavOutFile(const char* fileName, int sampleRate, int bits, int channels) {
-    file.reset(std::fopen(fileName, "wb"));
+    // An existing file is written over rather than truncated (truncating one the previous run
+    // wrote costs milliseconds on a journalling file system) and cut to length when closed.
+    const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0) {
+        bytesBefore = status.st_size;
+    }
+    file.reset(fd < 0 ? nullptr : ::fdopen(fd, "wb"));
+    if (!file && fd >= 0) {
+        ::close(fd);
+    }
     if (!file) {
         throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
                                  "\" for writing.");
     }
-    wavfile_detail::useUnbufferedIo(file.get());
+    bufferStream(file.get());
     headerStart = 0;
     fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits),
                  static_cast<unsigned>(channels));
@@ -131,9 +145,12 @@ void WavOutFile::close() {
     } catch (const std::runtime_error&) {
         headerWritten = false;
     }
+    const std::int64_t end = headerStart + static_cast<std::int64_t>(sizeof header) + dataBytesWritten;
+    const bool cut = bytesBefore <= end || (std::fflush(file.get()) == 0 &&
+                                            ::ftruncate(::fileno(file.get()), static_cast<off_t>(end)) == 0);
     // fclose flushes what stdio still buffers, so it can fail as well.
     const bool closed = std::fclose(file.release()) == 0;
-    if (!headerWritten || !closed) {
+    if (!headerWritten || !cut || !closed) {
         throw std::runtime_error(kWriteError);
     }
 }
@@ -157,10 +174,14 @@ void WavOutFile::fillInHeader(unsigned sampleRate, unsigned bits, unsigned chann
 void WavOutFile::writeHeader() {
     std::FILE* stream = file.get();
     // The error flag as well as the count: an unbuffered stream may report a failed write as complete.
+    // Back behind the data written so far, not to the end: a reused file may be longer.
     std::clearerr(stream);
     if (std::fseek(stream, headerStart, SEEK_SET) != 0 ||
         std::fwrite(&header, sizeof header, 1, stream) != 1 || std::ferror(stream) != 0 ||
-        std::fseek(stream, 0, SEEK_END) != 0) {
+        std::fseek(
+            stream,
+            static_cast<long>(headerStart + static_cast<std::int64_t>(sizeof header) + dataBytesWritten),
+            SEEK_SET) != 0) {
         throw std::runtime_error(kWriteError);
     }
 }

@@ -11,7 +11,8 @@
 // Every count is a count of single-channel values. Failures throw std::runtime_error.
 class WavOutFile : protected WavFileBase {
   public:
-    // Creates or truncates the file with mode "wb" and writes the header.
+    // Creates the file, or writes over an existing one without truncating it first, and writes the
+    // header; close() cuts a longer file to what was written.
     WavOutFile(const char* fileName, int sampleRate, int bits, int channels);
     // Writes the header at the stream's current position. The writer owns the stream once
     // constructed; when construction throws, the stream stays with the caller.
@@ -42,4 +43,6 @@ class WavOutFile : protected WavFileBase {
     // 64-bit so that a write past the format's 4 GiB limit is caught instead of wrapping.
     std::int64_t dataBytesWritten = 0;
     long headerStart = 0;
+    // The length of the file the by-name constructor wrote over; 0 for a stream passed in.
+    std::int64_t bytesBefore = 0;
 };

@@ -250,7 +250,11 @@ SKFollowRead* SKFollowRead::shareSKFollowRead() {
     return g_running;
 }
 
-SKFollowRead::SKFollowRead(bool dog) : ScreenLayer(kChores), isDog(dog) {}
+namespace {
+constexpr const char* kEffects[] = {kProps[0].sound, kProps[1].sound, kProps[2].sound, kPageSound};
+}  // namespace
+
+SKFollowRead::SKFollowRead(bool dog) : ScreenLayer(kChores.withEffects(kEffects)), isDog(dog) {}
 
 SKFollowRead::~SKFollowRead() {
     // A screen replaced before it reached the stage never left it; it must not stay shared.
@@ -405,7 +409,10 @@ void SKFollowRead::buildActions() {
     random_sound1 = c.idleSound;
     random_sound2 = c.pointSound;
     random_sound3 = c.pointSound;
+    holdEffect(c.idleSound);
+    holdEffect(c.pointSound);
     if (c.greeting) {
+        holdEffect(c.greeting);
         engine::AudioEngine::getInstance().playEffect(c.greeting);
     }
 }

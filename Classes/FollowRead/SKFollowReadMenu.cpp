@@ -47,6 +47,7 @@ constexpr int kBackMenuZ = 100;
 constexpr int kBackMenuTag = 9898;
 
 constexpr const char* kTitleEffect = "followMe/audio/titlefollowme.mp3";
+constexpr const char* kEffects[] = {kTitleEffect};
 
 }  // namespace
 
@@ -54,7 +55,7 @@ engine::Scene* SKFollowReadMenu::scene() {
     return engine::sceneHolding(create());
 }
 
-SKFollowReadMenu::SKFollowReadMenu() : ScreenLayer(kChores) {}
+SKFollowReadMenu::SKFollowReadMenu() : ScreenLayer(kChores.withEffects(kEffects)) {}
 
 SKFollowReadMenu* SKFollowReadMenu::create() {
     return engine::createAutoreleased<SKFollowReadMenu>();

@@ -2,10 +2,16 @@
 
 #include <soundtouch/SoundTouch.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "Classes/FollowRead/SKFollowRead.h"
 #include "Classes/FollowRead/SourceTrace.h"
@@ -48,6 +54,26 @@ SKRecordManagerAndroid* g_recordManager = nullptr;  // process-wide, never relea
 
 std::string writablePath(const char* name) {
     return engine::FileUtils::getInstance().getWritablePath() + name;
+}
+
+// Writes `data` over the file at `path`, creating it when missing. An existing copy is written over
+// and then cut to length rather than truncated first: truncating the previous call's copy costs
+// milliseconds on a journalling file system, more than the whole change of a word.
+bool overwriteFile(const std::string& path, std::string_view data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    bool ok = ::fstat(fd, &status) == 0;
+    for (std::size_t done = 0; ok && done < data.size();) {
+        const ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
+        ok = wrote > 0 || (wrote < 0 && errno == EINTR);
+        done += wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
+    }
+    const auto size = static_cast<off_t>(data.size());
+    ok = ok && (status.st_size <= size || ::ftruncate(fd, size) == 0);
+    return ::close(fd) == 0 && ok;
 }
 
 // Every recorder request ends with the completion line, also when the host lacks the method.
@@ -182,16 +208,9 @@ std::string writetempWavSound(const std::string& voiceFile) {
         engine::log("ResponseData is null");
     }
     engine::log("write wav to path: %s", destination.c_str());
-    std::FILE* file = std::fopen(destination.c_str(), "wb+");
-    if (!file) {
+    if (!overwriteFile(destination, data)) {
         // An empty path makes the reader fail, so the change ends on its error path instead of
         // reading a stale copy from an earlier call.
-        engine::log("write wav failed: %s", destination.c_str());
-        return {};
-    }
-    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
         engine::log("write wav failed: %s", destination.c_str());
         std::remove(destination.c_str());
         return {};

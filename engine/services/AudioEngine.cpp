@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -40,6 +41,10 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     }
     if (m_effectsVolume != 1.0f) {
         m_backend->setEffectsVolume(m_effectsVolume);
+    }
+    // What owners hold stays ready to play on the new backend too.
+    for (const auto& owned : m_effectOwners) {
+        m_backend->preloadEffect(owned.first);
     }
 }
 
@@ -92,7 +97,31 @@ void AudioEngine::stopAllEffects() {
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
+    if (!m_effectOwners.contains(file)) {
+        m_backend->unloadEffect(file);
+    }
+}
+
+void AudioEngine::retainEffect(const std::string& file) {
+    if (++m_effectOwners[file] == 1) {
+        m_backend->preloadEffect(file);
+    }
+}
+
+void AudioEngine::releaseEffect(const std::string& file) {
+    const auto owners = m_effectOwners.find(file);
+    if (owners != m_effectOwners.end()) {
+        if (--owners->second > 0) {
+            return;
+        }
+        m_effectOwners.erase(owners);
+    }
     m_backend->unloadEffect(file);
+}
+
+int AudioEngine::ownersOfEffect(const std::string& file) const {
+    const auto owners = m_effectOwners.find(file);
+    return owners == m_effectOwners.end() ? 0 : owners->second;
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
@@ -101,6 +130,20 @@ void AudioEngine::setEffectsVolume(float volume) {
     }
     m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
     m_backend->setEffectsVolume(m_effectsVolume);
+}
+
+HeldEffect::HeldEffect(std::string file) : m_file(std::move(file)) {
+    AudioEngine::getInstance().retainEffect(m_file);
+}
+
+HeldEffect::~HeldEffect() {
+    if (!m_file.empty()) {
+        AudioEngine::getInstance().releaseEffect(m_file);
+    }
+}
+
+HeldEffect::HeldEffect(HeldEffect&& other) noexcept : m_file(std::move(other.m_file)) {
+    other.m_file.clear();
 }
 
 }  // namespace engine

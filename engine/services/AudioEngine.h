@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,7 +38,14 @@ class AudioEngine final {
     unsigned playEffect(const std::string& file, bool loop = false);
     void stopEffect(unsigned id);
     void stopAllEffects();
+    // Does nothing while owners hold the effect: their last release unloads it.
     void unloadEffect(const std::string& file);
+    // An effect shared by several owners (screens): retaining preloads it when it gains its first
+    // owner, releasing unloads it when its last owner lets go (or when it had none). A new scene is
+    // built before the old one is destroyed, so an effect both name outlives the old one's release.
+    void retainEffect(const std::string& file);
+    void releaseEffect(const std::string& file);
+    [[nodiscard]] int ownersOfEffect(const std::string& file) const;
     void setEffectsVolume(float volume);
     [[nodiscard]] float getEffectsVolume() const { return m_effectsVolume; }
 
@@ -46,6 +55,23 @@ class AudioEngine final {
     std::unique_ptr<AudioBackend> m_backend;  // never null: the silent backend when none is set
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;
+    std::map<std::string, int, std::less<>> m_effectOwners;  // only effects with owners
+};
+
+// One owner's hold on an effect of the AudioEngine: retained while this lives.
+class HeldEffect final {
+  public:
+    explicit HeldEffect(std::string file);
+    ~HeldEffect();
+    HeldEffect(HeldEffect&& other) noexcept;
+    HeldEffect& operator=(HeldEffect&&) = delete;
+    HeldEffect(const HeldEffect&) = delete;
+    HeldEffect& operator=(const HeldEffect&) = delete;
+
+    [[nodiscard]] const std::string& file() const { return m_file; }
+
+  private:
+    std::string m_file;  // empty once moved from
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/services/FileUtils.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -215,13 +215,22 @@ std::optional<std::string> FileUtils::getFileData(const std::string& filename) c
         Log::once("FileUtils:read:" + path, formatString("FileUtils: cannot read file \"%s\"", path.c_str()));
         return std::nullopt;
     }
-    // Read in large blocks: voice files and sheets are megabytes, and this is on the engine thread.
-    std::string data;
-    std::array<char, 64 * 1024> block;
-    std::size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-        data.append(block.data(), got);
+    // Voice files and sheets are megabytes and this is on the engine thread: one buffer of the
+    // file's size, filled by one unbuffered read. A file that grew meanwhile is read to its end.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    struct stat status {};
+    const bool sized = ::fstat(::fileno(file), &status) == 0 && status.st_size > 0;
+    std::string data(sized ? static_cast<std::size_t>(status.st_size) : 0, '\0');
+    std::size_t size = std::fread(data.data(), 1, data.size(), file);
+    if (size == data.size()) {
+        char probe = 0;
+        while (std::fread(&probe, 1, 1, file) == 1) {
+            data.resize(std::max<std::size_t>(2 * data.size(), 64 * 1024));
+            data[size++] = probe;
+            size += std::fread(data.data() + size, 1, data.size() - size, file);
+        }
     }
+    data.resize(size);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {

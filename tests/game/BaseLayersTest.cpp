@@ -54,6 +54,8 @@ class BaseLayers : public winter::test::GameFixture {
              {"GameBaseLayer", "ZWSnowBaseLayer", "WinLayer", "ZWMainScene", "ZWSnowHomeLayer"}) {
             ASSERT_TRUE(writeArt(screen)) << screen;
         }
+        // Loaded for the whole test rather than held by the activity, which would cut it when it goes.
+        engine::AudioEngine::getInstance().preloadEffect(kActivityEffect);
     }
 
     void enter(engine::Scene* scene) {
@@ -63,11 +65,14 @@ class BaseLayers : public winter::test::GameFixture {
         m_audioMark = harness.audioCalls().size();
     }
 
-    // The audio calls since entering, as "op file".
+    // The audio calls since entering, as "op file"; the next screen's preloads are not heard.
     [[nodiscard]] std::vector<std::string> audioSinceEntering() const {
         std::vector<std::string> calls;
         const std::vector<engine::AudioEvent> all = harness.audioCalls();
         for (std::size_t i = m_audioMark; i < all.size(); ++i) {
+            if (all[i].op == "preloadEffect") {
+                continue;
+            }
             calls.push_back(all[i].file.empty() ? all[i].op : all[i].op + " " + all[i].file);
         }
         return calls;

@@ -159,6 +159,36 @@ TEST_F(ScreenKit, MusicPlaysWhileOnStageAndEffectsStopOnLeavingWhenAsked) {
     EXPECT_EQ(calls[1].operation, engine::AudioCall::Operation::StopAllEffects);
 }
 
+// The next scene is built before the old one goes: an effect both name stays loaded across the switch.
+TEST_F(ScreenKit, EffectsArePreloadedAtBuildAndOneBothScreensNameOutlivesTheSwitch) {
+    constexpr const char* kShared = "PublicAudio/pubclick.mp3";
+    constexpr const char* kFirstOnly = "winLayer/applause.mp3";
+    constexpr const char* kFirstEffects[] = {kShared, kFirstOnly};
+    constexpr const char* kSecondEffects[] = {kShared};
+    const auto calls = [this](const char* op) {
+        std::vector<std::string> files;
+        for (const engine::AudioEvent& call : harness.audioCalls()) {
+            if (call.op == op) {
+                files.emplace_back(call.file);
+            }
+        }
+        return files;
+    };
+    harness.runScene(engine::sceneHolding(Probe::make(ScreenChores{}.withEffects(kFirstEffects))));
+    EXPECT_EQ(calls("preloadEffect"), (std::vector<std::string>{kShared, kFirstOnly}));
+    harness.advanceFrames(1);
+
+    harness.runScene(engine::sceneHolding(Probe::make(ScreenChores{}.withEffects(kSecondEffects))));
+    harness.advanceFrames(1);
+    EXPECT_EQ(calls("preloadEffect").size(), 2u);
+    EXPECT_EQ(calls("unloadEffect"), std::vector<std::string>{kFirstOnly});
+    EXPECT_EQ(engine::AudioEngine::getInstance().ownersOfEffect(kShared), 1);
+
+    harness.runScene(engine::Scene::create());
+    harness.advanceFrames(1);
+    EXPECT_EQ(calls("unloadEffect"), (std::vector<std::string>{kFirstOnly, kShared}));
+}
+
 TEST_F(ScreenKit, ASilentScreenTouchesNoSound) {
     harness.runScene(engine::sceneHolding(Probe::make({})));
     harness.advanceFrames(1);

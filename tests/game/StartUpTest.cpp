@@ -25,6 +25,7 @@ class StartUp : public winter::test::GameFixture {
         if (ANDROIDPlayMovie::sharePlayer()) {
             movieEnds();
         }
+        GameFixture::TearDown();
     }
 
     void launch() {
@@ -68,7 +69,10 @@ TEST_F(StartUp, MenuIsBuiltAtLaunchAndRunsOnlyWhenTheMovieHasEnded) {
     harness.advance(1.0);
     EXPECT_EQ(harness.runningScene(), nullptr);
     EXPECT_EQ(harness.hostRequests().size(), 2u);
-    EXPECT_TRUE(harness.audioCalls().empty());
+    // The menu built at launch has preloaded its effects; nothing sounds.
+    for (const engine::AudioEvent& call : harness.audioCalls()) {
+        EXPECT_EQ(call.op, "preloadEffect") << call.file;
+    }
     EXPECT_TRUE(harness.storedSettings().empty());
     EXPECT_NE(ANDROIDPlayMovie::sharePlayer(), nullptr);
 

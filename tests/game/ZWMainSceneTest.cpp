@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,14 @@ TEST_F(MainMenu, OpensWithItsPageTheMusicAndTheTitle) {
     ASSERT_EQ(harness.analytics().size(), 1u);  // sent at creation, before entering
     EXPECT_EQ(harness.analytics()[0].name, "ZWMainScene");
     EXPECT_EQ(harness.analytics()[0].kind, 1);
-    EXPECT_TRUE(harness.audioCalls().empty());
+    // Its effects are decoded now, not at their first play; nothing sounds before it enters.
+    std::set<std::string> preloaded;
+    for (const engine::AudioEvent& call : harness.audioCalls()) {
+        EXPECT_EQ(call.op, "preloadEffect");
+        preloaded.insert(call.file);
+    }
+    EXPECT_EQ(preloaded, (std::set<std::string>{"MainScene/audio/unittitle.mp3", "PublicAudio/pubclick.mp3",
+                                                "moreapp/more.mp3"}));
 
     harness.runScene(scene);
     harness.advanceFrames(1);
@@ -302,10 +310,18 @@ TEST_F(MainMenu, LeavingStopsTheSoundAndDestructionEndsThePageAndDropsItsSheets)
     harness.advanceFrames(1);
 
     const auto& calls = harness.audio().calls();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].operation, engine::AudioCall::Operation::StopMusic);
     EXPECT_FALSE(calls[0].releaseData);
     EXPECT_EQ(calls[1].operation, engine::AudioCall::Operation::StopAllEffects);
+    // Destroyed, it lets go of its effects: no other screen names them.
+    std::set<std::string> unloaded;
+    for (std::size_t i = 2; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].operation, engine::AudioCall::Operation::UnloadEffect);
+        unloaded.insert(calls[i].file);
+    }
+    EXPECT_EQ(unloaded, (std::set<std::string>{"MainScene/audio/unittitle.mp3", "PublicAudio/pubclick.mp3",
+                                               "moreapp/more.mp3"}));
 
     const auto analytics = harness.analytics();
     ASSERT_EQ(analytics.size(), 2u);

@@ -219,7 +219,7 @@ TEST_F(MoreAppsBoardTest, APressedIconShowsGreyAndEachTapAsksTheHostOnce) {
     EXPECT_EQ(requestsTo("sendMSG_MoreAPPClick").size(), 2U);
     std::size_t chimes = 0;
     for (const engine::AudioEvent& call : harness.audioCalls()) {
-        chimes += call.file == "moreapp/more.mp3" ? 1 : 0;
+        chimes += call.op == "playEffect" && call.file == "moreapp/more.mp3" ? 1 : 0;
     }
     EXPECT_EQ(chimes, 2U);
 }

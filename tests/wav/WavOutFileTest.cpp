@@ -58,6 +58,25 @@ TEST(WavOutFile, HeaderSizesCountTheSamplesWritten) {
     EXPECT_EQ(u32At(file, 40), 1000u);
 }
 
+// What the file held before the writer wrote over it, by length.
+class WriterOverAnExistingFile : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(WriterOverAnExistingFile, LeavesExactlyTheFileAFreshWriterWrites) {
+    const ScratchDir dir;
+    const std::vector<short> samples = {100, -200, 300, -400, 500};
+    const auto writeSamples = [&](const std::string& path) {
+        WavOutFile writer(path.c_str(), 8000, 16, 1);
+        writer.write(samples.data(), static_cast<int>(samples.size()));
+    };
+    const std::string reused = dir.write("reused.wav", Bytes(GetParam(), 0xAA));
+    writeSamples(reused);
+    const std::string fresh = dir.path("fresh.wav");
+    writeSamples(fresh);
+    EXPECT_EQ(readFile(reused), readFile(fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WriterOverAnExistingFile, ::testing::Values(0u, 10u, 54u, 5000u));
+
 struct FormatCase {
     int sampleRate;
     int bits;
@@ -292,6 +311,22 @@ TEST(WavOutFile, HeaderGoesWhereTheStreamStoodLeavingEarlierContent) {
     const Bytes& file = sink.contents();
     ASSERT_EQ(file.size(), 4u + 44u + 4u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), text("JUNKRIFF"));
+    EXPECT_EQ(u32At(file, 4 + 40), 4u);
+}
+
+TEST(WavOutFile, SamplesFollowTheHeaderInAStreamThatHoldsMoreBytes) {
+    TestStream sink;
+    std::FILE* stream = sink.open();
+    std::fputs("JUNK", stream);
+    std::fputs(std::string(100, 'x').c_str(), stream);
+    std::fseek(stream, 4, SEEK_SET);
+    const short values[2] = {0x0101, 0x0202};
+    {
+        WavOutFile writer(stream, 8000, 16, 1);
+        writer.write(values, 2);
+    }
+    const Bytes& file = sink.contents();
+    EXPECT_EQ(Bytes(file.begin() + 48, file.begin() + 52), (Bytes{1, 1, 2, 2}));
     EXPECT_EQ(u32At(file, 4 + 40), 4u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -102,6 +103,36 @@ TEST_F(AudioEngineTest, EffectsPlayUntilStoppedOrUnloaded) {
     audio.stopAllEffects();
     EXPECT_TRUE(recorder->playingEffects().empty());
     audio.stopEffect(9999);  // an id that never played is harmless
+}
+
+TEST_F(AudioEngineTest, SharedEffectIsLoadedOnceAndUnloadedWithItsLastOwner) {
+    const std::string click = "PublicAudio/pubclick.mp3";
+    const auto count = [&](Op op) {
+        return std::count_if(recorder->calls().begin(), recorder->calls().end(), [&](const AudioCall& call) {
+            return call.operation == op && call.file == click;
+        });
+    };
+    audio.retainEffect(click);  // the old screen
+    audio.retainEffect(click);  // the next one, built before the old one goes
+    EXPECT_EQ(count(Op::PreloadEffect), 1);
+    audio.releaseEffect(click);
+    audio.unloadEffect(click);  // a plain unload must not pull it from under its owner
+    EXPECT_EQ(count(Op::UnloadEffect), 0);
+    EXPECT_EQ(audio.ownersOfEffect(click), 1);
+
+    auto second = std::make_unique<RecordingAudioBackend>();
+    RecordingAudioBackend* secondRecorder = second.get();
+    audio.setBackend(std::move(second));
+    ASSERT_EQ(secondRecorder->calls().size(), 1u);
+    EXPECT_EQ(secondRecorder->calls()[0].operation, Op::PreloadEffect);
+    EXPECT_EQ(secondRecorder->calls()[0].file, click);
+
+    audio.releaseEffect(click);
+    EXPECT_EQ(audio.ownersOfEffect(click), 0);
+    ASSERT_EQ(secondRecorder->calls().size(), 2u);
+    EXPECT_EQ(secondRecorder->calls()[1].operation, Op::UnloadEffect);
+    audio.releaseEffect(click);  // without owners a release unloads, as a plain unload does
+    EXPECT_EQ(secondRecorder->calls().size(), 3u);
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedAndNaNIgnored) {

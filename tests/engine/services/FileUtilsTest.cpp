@@ -84,6 +84,21 @@ TEST_F(FileUtilsTest, ReadsWholeFileByteForByte) {
     EXPECT_TRUE(empty->empty());
 }
 
+// The read is sized from the file's length; a file that reports none (as /proc files do) or is
+// larger than one block must still come whole.
+TEST_F(FileUtilsTest, ReadsFilesWhoseReportedSizeIsZeroOrLargeToTheirEnd) {
+    const auto status = files.getFileData("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->rfind("Name:", 0), 0u);
+    EXPECT_NE(status->find("\nPid:"), std::string::npos);
+    std::string large(200 * 1024 + 3, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 % 251);
+    }
+    assets.write("large.bin", large);
+    EXPECT_EQ(files.getFileData("large.bin"), large);
+}
+
 TEST_F(FileUtilsTest, MissingFileReadsAsNothingAndIsLoggedOnce) {
     EXPECT_FALSE(files.getFileData("nowhere/none.mp3").has_value());
     EXPECT_FALSE(files.getFileData("nowhere/none.mp3").has_value());

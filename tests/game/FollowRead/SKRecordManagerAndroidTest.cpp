@@ -131,6 +131,21 @@ TEST_F(SKRecordManagerAndroidTest, CopyIsByteIdenticalAndOutputHeaderCountsItsDa
     EXPECT_EQ(riffLength, output.size() - 8);
 }
 
+// The temporaries are written over, not recreated: a longer earlier voice must leave no trace.
+TEST_F(SKRecordManagerAndroidTest, ShorterVoiceAfterALongerOneLeavesBothFilesAsAFreshRunDoes) {
+    writeWav(assets.path() + "long.wav", sine(300.0, 1.0, kRate), 1);
+    writeWav(assets.path() + "short.wav", sine(500.0, 0.3, kRate), 1);
+    manager->mackChangeSound("long.wav");
+    manager->mackChangeSound("short.wav");
+    EXPECT_EQ(readAll(writable.path() + "tempwavfile.wav"), readAll(assets.path() + "short.wav"));
+    const std::string afterLong = readAll(outputPath());
+
+    const engine::test::TempDir fresh;
+    engine::FileUtils::getInstance().setWritablePath(fresh.path());
+    manager->mackChangeSound("short.wav");
+    EXPECT_EQ(afterLong, readAll(fresh.path() + "tempoutputwavfile.wav"));
+}
+
 TEST_F(SKRecordManagerAndroidTest, StereoInGivesStereoOutWithBothChannelsShifted) {
     const std::vector<float> left = sine(440.0, 1.5, kRate);
     const std::vector<float> right = sine(330.0, 1.5, kRate);

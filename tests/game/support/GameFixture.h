@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,26 @@ class GameFixture : public ::testing::Test {
     [[nodiscard]] long played(const std::string& file) const {
         const std::vector<std::string> files = effectsPlayed();
         return std::count(files.begin(), files.end(), file);
+    }
+
+    // Effects played while not loaded: each such play decodes its file on the main thread.
+    [[nodiscard]] std::set<std::string> coldEffects() const {
+        std::set<std::string> loaded;
+        std::set<std::string> cold;
+        for (const engine::AudioEvent& call : harness.audioCalls()) {
+            if (call.op == "preloadEffect") {
+                loaded.insert(call.file);
+            } else if (call.op == "unloadEffect") {
+                loaded.erase(call.file);
+            } else if (call.op == "playEffect" && !loaded.contains(call.file)) {
+                cold.insert(call.file);
+            }
+        }
+        return cold;
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(coldEffects(), std::set<std::string>{}) << "played before preloaded";
     }
 
     engine::HeadlessHarness harness;
