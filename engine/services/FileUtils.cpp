@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -197,8 +198,14 @@ std::optional<std::string> FileUtils::getFileData(const std::string& filename) c
         Log::once("FileUtils:read:" + path, formatString("FileUtils: cannot read file \"%s\"", path.c_str()));
         return std::nullopt;
     }
-    // Read in large blocks: voice files and sheets are megabytes, and this is on the engine thread.
+    // Sized up front and read in one call: voice files and sheets are megabytes, and this is on
+    // the engine thread. Blocks follow for a file that grew meanwhile or tells no size.
     std::string data;
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0) {
+        data.resize(static_cast<std::size_t>(info.st_size));
+        data.resize(std::fread(data.data(), 1, data.size(), file));
+    }
     std::array<char, 64 * 1024> block;
     std::size_t got = 0;
     while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
