@@ -119,8 +119,10 @@ std::span<const TourStep> gameTour() {
     return kTour;
 }
 
-Playthrough::Playthrough(const std::filesystem::path& assetRoot) : m_platform(offscreen()) {
+Playthrough::Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace)
+    : m_platform(offscreen()) {
     registerHost(m_harness);
+    m_harness.streamTraceTo(&trace);
     m_harness.setAssetRoot(asDirectory(assetRoot));
     // Nothing reads the frames back: a device only shows them.
     m_platform.renderer().setCaptureFrames(false);

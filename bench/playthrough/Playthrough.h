@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,8 +58,9 @@ class Playthrough final {
         std::string layer;
     };
 
-    // Throws std::runtime_error when the offscreen platform cannot start.
-    explicit Playthrough(const std::filesystem::path& assetRoot);
+    // The session's trace is streamed to `trace`, as the runner does, so that it is not held in
+    // memory. Throws std::runtime_error when the offscreen platform cannot start.
+    Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace);
     ~Playthrough();
     Playthrough(const Playthrough&) = delete;
     Playthrough& operator=(const Playthrough&) = delete;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "Classes/AssetRoot.h"
 #include "bench/playthrough/Playthrough.h"
 #include "bench/playthrough/ProcessMemory.h"
+#include "engine/services/TextureCache.h"
 
 namespace {
 
@@ -20,9 +23,11 @@ using winter::bench::Playthrough;
 using winter::bench::ProcessMemory;
 
 constexpr const char* kUsage =
-    "usage: playthrough_bench [--assets DIR] [--switches N]\n"
+    "usage: playthrough_bench [--assets DIR] [--switches N] [--trace FILE]\n"
     "  --assets DIR    the generated asset tree (default: build/assets)\n"
-    "  --switches N    scene switches in all, at least one tour's (default: 1000)\n";
+    "  --switches N    scene switches in all, at least one tour's (default: 1000)\n"
+    "  --trace FILE    where the session's trace goes (default: /dev/null)\n"
+    "  --retain MIB    the texture cache's retention budget (default: the cache's own)\n";
 
 // The first tour stays a while on each screen, for its frames; the later ones pass quickly, for
 // the memory that many switches leave behind.
@@ -33,7 +38,14 @@ constexpr std::size_t kEarlyMemoryAfter = 10;
 struct CommandLine {
     std::string assets = "build/assets";
     std::size_t switches = 1000;
+    std::string trace = "/dev/null";
+    std::optional<std::size_t> retainMiB;
 };
+
+bool parseCount(std::string_view text, std::size_t& count) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    return error == std::errc() && end == text.data() + text.size();
+}
 
 bool parse(int argc, char** argv, CommandLine& line) {
     for (int i = 1; i < argc; ++i) {
@@ -44,12 +56,18 @@ bool parse(int argc, char** argv, CommandLine& line) {
         const std::string_view value = argv[++i];
         if (arg == "--assets") {
             line.assets = value;
+        } else if (arg == "--trace") {
+            line.trace = value;
         } else if (arg == "--switches") {
-            const auto [end, error] =
-                std::from_chars(value.data(), value.data() + value.size(), line.switches);
-            if (error != std::errc() || end != value.data() + value.size()) {
+            if (!parseCount(value, line.switches)) {
                 return false;
             }
+        } else if (arg == "--retain") {
+            std::size_t mib = 0;
+            if (!parseCount(value, mib)) {
+                return false;
+            }
+            line.retainMiB = mib;
         } else {
             return false;
         }
@@ -79,7 +97,15 @@ void printSummary(const char* title, std::vector<Playthrough::Switch> switches) 
 }
 
 int run(const CommandLine& line) {
-    Playthrough game(line.assets);
+    std::ofstream trace(line.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+        std::fprintf(stderr, "playthrough_bench: cannot write %s\n", line.trace.c_str());
+        return 1;
+    }
+    if (line.retainMiB) {
+        engine::TextureCache::getInstance().setRetentionBudget(*line.retainMiB << 20);
+    }
+    Playthrough game(line.assets, trace);
     std::vector<Playthrough::Switch> firstTour{game.launch()};
     std::vector<Playthrough::Switch> all = firstTour;
     ProcessMemory early;

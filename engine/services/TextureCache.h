@@ -38,7 +38,7 @@ class TextureCache final {
     // Bytes of unused textures trimUnusedTextures() keeps, counted as 4 bytes a pixel.
     void setRetentionBudget(std::size_t bytes) { m_retentionBudget = bytes; }
     [[nodiscard]] std::size_t getRetentionBudget() const { return m_retentionBudget; }
-    static constexpr std::size_t kDefaultRetentionBudget = std::size_t{32} << 20;
+    static constexpr std::size_t kDefaultRetentionBudget = std::size_t{8} << 20;
     void removeTexture(const Texture* texture);
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
