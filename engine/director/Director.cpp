@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/FreedMemory.h"
 #include "engine/director/MainThread.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -82,6 +83,9 @@ void Director::applyPendingSceneChange() {
     }
     RefPtr<Scene> next = std::move(m_nextScene);
     tearDown(m_runningScene);
+    // The old screen's textures were just freed: what the new one does not reuse goes back to
+    // the system rather than staying with the allocator for good.
+    releaseFreedMemory();
     m_runningScene = std::move(next);
     m_runningScene->onEnter();
 }
