@@ -82,10 +82,11 @@ void Director::applyPendingSceneChange() {
         return;
     }
     RefPtr<Scene> next = std::move(m_nextScene);
+    // When the old screen's textures go, what the new one does not reuse goes back to the system
+    // rather than staying with the allocator for good.
+    const FreedMemory freed;
     tearDown(m_runningScene);
-    // The old screen's textures were just freed: what the new one does not reuse goes back to
-    // the system rather than staying with the allocator for good.
-    releaseFreedMemory();
+    freed.releaseIfMoreThan(FreedMemory::kWorthReleasing);
     m_runningScene = std::move(next);
     m_runningScene->onEnter();
 }

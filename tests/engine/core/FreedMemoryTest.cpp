@@ -33,19 +33,27 @@ std::size_t residentBytes() {
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-TEST(FreedMemory, FreedBlocksKeptByTheAllocatorLeaveTheResidentSet) {
+// Frees `count` blocks below one that stays (returned), so that they remain in the allocator's heap.
+std::unique_ptr<char[]> freeBlocksInTheHeap(std::size_t count) {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (std::size_t i = 0; i < count + 1; ++i) {
+        blocks.push_back(std::make_unique<char[]>(kBlockBytes));  // zeroed: every page touched
+    }
+    return std::move(blocks.back());
+}
+
+TEST(FreedMemory, ReleasesWhenMoreThanTheBoundWasFreedSinceItsStart) {
     if (kOwnAllocator) {
         GTEST_SKIP() << "the C library's allocator is not the one in use";
     }
-    std::vector<std::unique_ptr<char[]>> blocks;
-    for (std::size_t i = 0; i < kBlocks; ++i) {
-        blocks.push_back(std::make_unique<char[]>(kBlockBytes));  // zeroed: every page touched
-    }
-    // The last one stays, so that freeing the others leaves a hole the allocator keeps.
-    const std::unique_ptr<char[]> pin = std::move(blocks.back());
-    blocks.clear();
+    const FreedMemory few;
+    const std::unique_ptr<char[]> firstPin = freeBlocksInTheHeap(kBlocks / 8);
+    EXPECT_FALSE(few.releaseIfMoreThan(kBlocks / 4 * kBlockBytes));
+
+    const FreedMemory many;
+    const std::unique_ptr<char[]> secondPin = freeBlocksInTheHeap(kBlocks);
     const std::size_t before = residentBytes();
-    releaseFreedMemory();
+    EXPECT_TRUE(many.releaseIfMoreThan(kBlocks / 4 * kBlockBytes));
     EXPECT_LT(residentBytes() + kBlocks * kBlockBytes / 2, before);
 }
 
