@@ -58,7 +58,7 @@ class Playthrough final {
         std::string layer;
     };
 
-    // The session's trace is streamed to `trace`, as the runner does, so that it is not held in
+    // The run's trace is streamed to `trace`, as the runner does, so that it is not held in
     // memory. Throws std::runtime_error when the offscreen platform cannot start.
     Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace);
     ~Playthrough();

@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "usage: playthrough_bench [--assets DIR] [--switches N] [--trace FILE]\n"
     "  --assets DIR    the generated asset tree (default: build/assets)\n"
     "  --switches N    scene switches in all, at least one tour's (default: 1000)\n"
-    "  --trace FILE    where the session's trace goes (default: /dev/null)\n"
+    "  --trace FILE    where the run's trace goes (default: /dev/null)\n"
     "  --retain MIB    the texture cache's retention budget (default: the cache's own)\n";
 
 // The first tour stays a while on each screen, for its frames; the later ones pass quickly, for

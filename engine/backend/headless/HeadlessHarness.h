@@ -130,7 +130,7 @@ class HeadlessHarness {
 
     [[nodiscard]] std::vector<std::string> traceLines() const { return toTraceLines(events()); }
     void writeTrace(std::ostream& out) const { engine::writeTrace(out, events()); }
-    // Writes the trace to `out` as the session goes instead of keeping it; writeTrace() then adds
+    // Writes the trace to `out` as the run goes instead of keeping it; writeTrace() then adds
     // the rest. See SessionRecorder::streamTo.
     void streamTraceTo(std::ostream* out) { m_recorder->streamTo(out); }
 

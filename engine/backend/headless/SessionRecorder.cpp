@@ -110,7 +110,7 @@ void SessionRecorder::record(TraceEvent event) {
 
 void SessionRecorder::endStep() {
     // Read outside the lock: the host logs its misuse reports while holding its own. Only those
-    // above the seen mark: copying a long session's every request each frame would cost more
+    // above the seen mark: copying a long run's every request each frame would cost more
     // than the frame.
     std::uint64_t seenUpTo = 0;
     {

@@ -66,7 +66,7 @@ class SessionRecorder final : public LogSink {
     void endStep();
 
     // From now on each step's events are written to `out` as trace lines when the step ends, and
-    // are not kept: a long session's trace stays on disk rather than in memory. Time only moves
+    // are not kept: a long run's trace stays on disk rather than in memory. Time only moves
     // forward, so the lines come in the order writeTrace() would give them. Null keeps them again.
     // `out` must outlive the recorder or the next call.
     void streamTo(std::ostream* out);
