@@ -127,5 +127,6 @@ void PersonalApi::removeSheets(const std::vector<std::string>& bases) {
             frames.releaseSpriteFramesFromFile(*list);
         }
     }
-    engine::TextureCache::getInstance().removeUnusedTextures();
+    // Trimmed, not emptied: the next screen, built before this one goes, may ask for them again.
+    engine::TextureCache::getInstance().trimUnusedTextures();
 }

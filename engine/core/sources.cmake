@@ -1,5 +1,6 @@
 list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoreleasePool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreedMemory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Ref.cpp

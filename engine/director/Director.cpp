@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/FreedMemory.h"
 #include "engine/director/MainThread.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -81,7 +82,11 @@ void Director::applyPendingSceneChange() {
         return;
     }
     RefPtr<Scene> next = std::move(m_nextScene);
+    // When the old screen's textures go, what the new one does not reuse goes back to the system
+    // rather than staying with the allocator for good.
+    const FreedMemory freed;
     tearDown(m_runningScene);
+    freed.releaseIfMoreThan(FreedMemory::kWorthReleasing);
     m_runningScene = std::move(next);
     m_runningScene->onEnter();
 }

@@ -1,5 +1,8 @@
 #include "engine/services/TextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HeaderTextureLoader.h"
@@ -26,8 +29,10 @@ std::string TextureCache::keyFor(const std::string& path) {
 
 Texture* TextureCache::addImage(const std::string& path) {
     const std::string fullPath = keyFor(path);
+    ++m_asks;
     if (const auto found = m_textures.find(fullPath); found != m_textures.end()) {
-        return found->second.get();
+        found->second.lastAsked = m_asks;
+        return found->second.texture.get();
     }
     FileUtils& files = FileUtils::getInstance();
     if (path.empty() || !files.isFileExist(fullPath)) {
@@ -46,21 +51,46 @@ Texture* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     Texture* result = texture.get();
-    m_textures.emplace(fullPath, std::move(texture));
+    m_textures.emplace(fullPath, Entry{std::move(texture), m_asks});
     return result;
 }
 
 Texture* TextureCache::textureForKey(const std::string& path) const {
     const auto found = m_textures.find(keyFor(path));
-    return found == m_textures.end() ? nullptr : found->second.get();
+    return found == m_textures.end() ? nullptr : found->second.texture.get();
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(m_textures, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+    std::erase_if(m_textures, [](const auto& entry) { return entry.second.texture->referenceCount() == 1; });
+}
+
+void TextureCache::trimUnusedTextures() {
+    std::vector<decltype(m_textures)::iterator> unused;
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second.texture->referenceCount() == 1) {
+            unused.push_back(it);
+        }
+    }
+    std::sort(unused.begin(), unused.end(),
+              [](const auto& a, const auto& b) { return a->second.lastAsked > b->second.lastAsked; });
+    std::size_t kept = 0;
+    bool full = false;
+    for (const auto& it : unused) {
+        const Texture& texture = *it->second.texture;
+        const std::size_t bytes = static_cast<std::size_t>(texture.getPixelsWide()) *
+                                  static_cast<std::size_t>(texture.getPixelsHigh()) * 4;
+        // Once one does not fit, every older one goes too, even a smaller one.
+        full = full || kept + bytes > m_retentionBudget;
+        if (full) {
+            m_textures.erase(it);
+        } else {
+            kept += bytes;
+        }
+    }
 }
 
 void TextureCache::removeTexture(const Texture* texture) {
-    std::erase_if(m_textures, [texture](const auto& entry) { return entry.second.get() == texture; });
+    std::erase_if(m_textures, [texture](const auto& entry) { return entry.second.texture.get() == texture; });
 }
 
 void TextureCache::removeTextureForKey(const std::string& path) {

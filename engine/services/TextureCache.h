@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -29,6 +31,14 @@ class TextureCache final {
 
     // Drops the textures nobody but the cache holds.
     void removeUnusedTextures();
+    // Drops the textures nobody but the cache holds except the most recently asked for, newest
+    // first, as long as their pixels fit the retention budget; the oldest go first. What one
+    // screen lets go of, the next one (or the same one again) then finds without decoding it.
+    void trimUnusedTextures();
+    // Bytes of unused textures trimUnusedTextures() keeps, counted as 4 bytes a pixel.
+    void setRetentionBudget(std::size_t bytes) { m_retentionBudget = bytes; }
+    [[nodiscard]] std::size_t getRetentionBudget() const { return m_retentionBudget; }
+    static constexpr std::size_t kDefaultRetentionBudget = std::size_t{8} << 20;
     void removeTexture(const Texture* texture);
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
@@ -38,10 +48,17 @@ class TextureCache final {
     TextureCache();
     ~TextureCache();
 
+    struct Entry {
+        RefPtr<Texture> texture;
+        std::uint64_t lastAsked = 0;  // m_asks when it was last asked for
+    };
+
     [[nodiscard]] static std::string keyFor(const std::string& path);
 
     std::unique_ptr<TextureLoader> m_loader;
-    std::unordered_map<std::string, RefPtr<Texture>> m_textures;
+    std::unordered_map<std::string, Entry> m_textures;
+    std::uint64_t m_asks = 0;
+    std::size_t m_retentionBudget = kDefaultRetentionBudget;
 };
 
 }  // namespace engine

@@ -13,11 +13,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/TextureCache.h"
 #include "engine/services/UserDefault.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace {
+
+using winter::test::textureInUse;
 
 using engine::Vec2;
 using winter::test::near;
@@ -168,17 +169,15 @@ TEST_F(BaseLayers, UnitBackButtonSitsTopLeftAboveEverything) {
     EXPECT_EQ(harness.runningLayer(), activity);
 }
 
-// Destroying the activity drops the textures only its nodes used.
+// Destroying the activity lets go of the textures only its nodes used.
 TEST_F(BaseLayers, LeavingAnActivityDropsItsUnusedTextures) {
     enter(UnitActivity::scene());
-    const auto cached = [] {
-        return engine::TextureCache::getInstance().textureForKey("PublicImage/UnitBtnBegin.png") != nullptr;
-    };
-    ASSERT_TRUE(cached());
+    constexpr const char* kButton = "PublicImage/UnitBtnBegin.png";
+    ASSERT_TRUE(textureInUse(kButton));
     harness.back();
     harness.advanceFrames(1);
     ASSERT_EQ(harness.runningLayerClass(), "ZWMainScene");
-    EXPECT_FALSE(cached());
+    EXPECT_FALSE(textureInUse(kButton));
 }
 
 // ---- ZWSnowBaseLayer ----

@@ -12,10 +12,11 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/services/TextureCache.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace {
+
+using winter::test::textureInUse;
 
 constexpr engine::Vec2 kWinterHomeItem{640, 384};
 constexpr engine::Vec2 kHomeBackButton{64, 718};
@@ -95,7 +96,7 @@ TEST_F(ScreenKit, SheetsSharedWithTheNextScreenSurviveTheRoundTripMenuWinterHome
     harness.runScene(engine::Scene::create());
     harness.advanceFrames(2);
     EXPECT_FALSE(frames.hasSpriteFrame("lion.png"));
-    EXPECT_EQ(engine::TextureCache::getInstance().textureForKey("MainScene/images/unitMenu.png"), nullptr);
+    EXPECT_FALSE(textureInUse("MainScene/images/unitMenu.png"));
 }
 
 struct PageCase {

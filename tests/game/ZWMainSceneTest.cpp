@@ -13,10 +13,11 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/services/TextureCache.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace {
+
+using winter::test::textureInUse;
 
 using engine::Vec2;
 using winter::test::near;
@@ -331,9 +332,8 @@ TEST_F(MainMenu, LeavingStopsTheSoundAndDestructionEndsThePageAndDropsItsSheets)
     const engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     EXPECT_FALSE(frames.hasSpriteFrame("lion.png"));
     EXPECT_FALSE(frames.hasSpriteFrame("btn1begin.png"));
-    const engine::TextureCache& textures = engine::TextureCache::getInstance();
-    EXPECT_EQ(textures.textureForKey("MainScene/images/unitMenu.png"), nullptr);
-    EXPECT_EQ(textures.textureForKey("MainScene/images/unitMenu1.png"), nullptr);
+    EXPECT_FALSE(textureInUse("MainScene/images/unitMenu.png"));
+    EXPECT_FALSE(textureInUse("MainScene/images/unitMenu1.png"));
 }
 
 TEST(MainMenuWithoutArt, StillRunsItsTimeline) {

@@ -43,6 +43,8 @@ class ScriptRunner final {
     // Launches the game at the script's start date and plays its events.
     Report run(const Script& script);
 
+    // The trace goes to `out` while the script runs; writeTrace() then adds what is left.
+    void streamTrace(std::ostream& out) { m_harness.streamTraceTo(&out); }
     void writeTrace(std::ostream& out) const { m_harness.writeTrace(out); }
 
   private:

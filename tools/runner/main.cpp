@@ -92,6 +92,7 @@ int runScript(const CommandLine& line, const Script& script) {
     }
 
     ScriptRunner runner({line.assets, line.out, line.catalogue});
+    runner.streamTrace(trace);
     const ScriptRunner::Report report = runner.run(script);
     runner.writeTrace(trace);
     trace.flush();

@@ -130,6 +130,9 @@ class HeadlessHarness {
 
     [[nodiscard]] std::vector<std::string> traceLines() const { return toTraceLines(events()); }
     void writeTrace(std::ostream& out) const { engine::writeTrace(out, events()); }
+    // Writes the trace to `out` as the run goes instead of keeping it; writeTrace() then adds
+    // the rest. See SessionRecorder::streamTo.
+    void streamTraceTo(std::ostream* out) { m_recorder->streamTo(out); }
 
   private:
     // Sets TZ to UTC and puts back what was there.

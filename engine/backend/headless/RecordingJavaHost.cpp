@@ -671,6 +671,17 @@ std::vector<JavaHostRequest> RecordingJavaHost::requests() const {
     return m_impl->requests;
 }
 
+std::vector<JavaHostRequest> RecordingJavaHost::requestsAfter(std::uint64_t sequence) const {
+    const std::lock_guard lock(m_impl->mutex);
+    std::vector<JavaHostRequest> later;
+    for (const JavaHostRequest& request : m_impl->requests) {
+        if (request.sequence > sequence) {
+            later.push_back(request);
+        }
+    }
+    return later;
+}
+
 std::vector<JavaHostRequest> RecordingJavaHost::requestsTo(std::string_view method) const {
     const std::lock_guard lock(m_impl->mutex);
     std::vector<JavaHostRequest> matching;

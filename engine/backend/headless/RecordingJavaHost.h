@@ -86,6 +86,8 @@ class RecordingJavaHost final {
                                  const std::string& signature);
 
     [[nodiscard]] std::vector<JavaHostRequest> requests() const;
+    // The requests whose sequence is above `sequence`: what came since a reader last looked.
+    [[nodiscard]] std::vector<JavaHostRequest> requestsAfter(std::uint64_t sequence) const;
     [[nodiscard]] std::vector<JavaHostRequest> requestsTo(std::string_view method) const;
     void clearRequests();
 

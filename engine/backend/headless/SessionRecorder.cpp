@@ -109,8 +109,15 @@ void SessionRecorder::record(TraceEvent event) {
 }
 
 void SessionRecorder::endStep() {
-    // Read outside the lock: the host logs its misuse reports while holding its own.
-    const std::vector<JavaHostRequest> requests = m_host.requests();
+    // Read outside the lock: the host logs its misuse reports while holding its own. Only those
+    // above the seen mark: copying a long run's every request each frame would cost more
+    // than the frame.
+    std::uint64_t seenUpTo = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        seenUpTo = m_hostSeenUpTo;
+    }
+    const std::vector<JavaHostRequest> requests = m_host.requestsAfter(seenUpTo);
     std::vector<TraceEvent> batch;
     {
         const std::lock_guard lock(m_mutex);
@@ -132,8 +139,28 @@ void SessionRecorder::endStep() {
     for (DirectoryWatcher::Change& change : m_files.scan()) {
         batch.emplace_back(FileEvent{now(), std::move(change.path), change.size});
     }
-    const std::lock_guard lock(m_mutex);
-    std::move(batch.begin(), batch.end(), std::back_inserter(m_events));
+    {
+        const std::lock_guard lock(m_mutex);
+        std::move(batch.begin(), batch.end(), std::back_inserter(m_events));
+    }
+    writeStream();
+}
+
+void SessionRecorder::streamTo(std::ostream* out) {
+    m_stream = out;
+    writeStream();
+}
+
+void SessionRecorder::writeStream() {
+    if (!m_stream) {
+        return;
+    }
+    std::vector<TraceEvent> pending;
+    {
+        const std::lock_guard lock(m_mutex);
+        pending.swap(m_events);
+    }
+    writeTrace(*m_stream, std::move(pending));
 }
 
 std::optional<SceneEvent> SessionRecorder::sceneChange(bool reportNoScene) {

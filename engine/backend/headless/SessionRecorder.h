@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -64,7 +65,13 @@ class SessionRecorder final : public LogSink {
     // Picks up what is only caught up between steps; called after every frame and scripted step.
     void endStep();
 
-    // Every event so far, by time and then by arrival.
+    // From now on each step's events are written to `out` as trace lines when the step ends, and
+    // are not kept: a long run's trace stays on disk rather than in memory. Time only moves
+    // forward, so the lines come in the order writeTrace() would give them. Null keeps them again.
+    // `out` must outlive the recorder or the next call.
+    void streamTo(std::ostream* out);
+
+    // Every event so far, by time and then by arrival; while streaming, those not yet written.
     [[nodiscard]] std::vector<TraceEvent> events() const;
     [[nodiscard]] LogCapture& logs() { return m_logs; }
 
@@ -82,6 +89,8 @@ class SessionRecorder final : public LogSink {
     [[nodiscard]] std::optional<SceneEvent> sceneChange(bool reportNoScene);
     [[nodiscard]] bool onEngineThread() const { return std::this_thread::get_id() == m_engineThread; }
     [[nodiscard]] double now() const { return m_time.elapsed(); }
+    // Writes out and forgets the events recorded so far, when streaming.
+    void writeStream();
 
     LogCapture m_logs;  // installed before this recorder, which forwards every line to it
     LogSink* m_previousSink = nullptr;
@@ -91,6 +100,8 @@ class SessionRecorder final : public LogSink {
     DirectoryWatcher m_files;
     const std::thread::id m_engineThread;
     const Scene* m_lastScene = nullptr;  // compared, never dereferenced: it may be gone
+
+    std::ostream* m_stream = nullptr;  // not owned; engine thread only
 
     mutable std::mutex m_mutex;
     std::vector<TraceEvent> m_events;

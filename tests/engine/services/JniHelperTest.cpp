@@ -62,6 +62,19 @@ TEST_F(JniHelperTest, FoundMethodIsCalledAndRecorded) {
     EXPECT_TRUE(requests[0].arguments.empty());
 }
 
+TEST_F(JniHelperTest, RequestsAfterASequenceAreTheLaterOnesInOrder) {
+    host.addStaticMethod(kActivity, "sendMSG_UpdateMediaImages", "(Ljava/lang/String;)V");
+    for (const char* text : {"one", "two", "three"}) {
+        ASSERT_TRUE(sendString(kActivity, "sendMSG_UpdateMediaImages", text));
+    }
+    const std::vector<JavaHostRequest> later = host.requestsAfter(1);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].sequence, 2u);
+    EXPECT_EQ(std::get<std::string>(later[1].arguments.at(0)), "three");
+    EXPECT_EQ(host.requestsAfter(0).size(), 3u);
+    EXPECT_TRUE(host.requestsAfter(3).empty());
+}
+
 struct MissingCase {
     const char* name;
     const char* classPath;

@@ -100,5 +100,80 @@ TEST_F(TextureCacheTest, InstalledLoaderLoadsFromThenOnAndDefaultComesBackOnNull
     EXPECT_EQ(cache.addImage("b.png")->getContentSize(), Size(6, 2));
 }
 
+// Trimming on a budget of two of three equal textures, loaded "a", "b", "c" in that order.
+class TextureRetentionTest : public TextureCacheTest {
+  protected:
+    void SetUp() override {
+        TextureCacheTest::SetUp();
+        auto owned = std::make_unique<TaggingLoader>();
+        loader = owned.get();
+        cache.setLoader(std::move(owned));
+        for (const char* name : {"a.png", "b.png", "c.png"}) {
+            assets.write(name, pngBytes(2, 2));
+            ASSERT_NE(cache.addImage(name), nullptr);
+        }
+        const Texture& one = *cache.textureForKey("a.png");
+        cache.setRetentionBudget(2 * static_cast<std::size_t>(one.getPixelsWide() * one.getPixelsHigh() * 4));
+    }
+    void TearDown() override {
+        cache.setRetentionBudget(TextureCache::kDefaultRetentionBudget);
+        cache.setLoader(nullptr);
+        TextureCacheTest::TearDown();
+    }
+    [[nodiscard]] std::string kept() const {
+        std::string names;
+        for (const char* name : {"a.png", "b.png", "c.png"}) {
+            if (cache.textureForKey(name)) {
+                names += name[0];
+            }
+        }
+        return names;
+    }
+    TaggingLoader* loader = nullptr;
+};
+
+TEST_F(TextureRetentionTest, DroppedTextureAskedForAgainWithinTheBudgetIsNotLoadedAgain) {
+    cache.trimUnusedTextures();
+    EXPECT_EQ(kept(), "bc");
+    Texture* c = cache.textureForKey("c.png");
+    EXPECT_EQ(cache.addImage("c.png"), c);
+    EXPECT_EQ(loader->loads, 3);
+    EXPECT_NE(cache.addImage("a.png"), nullptr);  // the oldest went and comes back by loading
+    EXPECT_EQ(loader->loads, 4);
+}
+
+TEST_F(TextureRetentionTest, OldestAskedForGoesFirstAndTexturesInUseNeitherGoNorCount) {
+    struct Case {
+        const char* askedAgain;  // before trimming; null: none
+        const char* held;        // by a user while trimming; null: none
+        const char* kept;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "bc"},
+        {"a.png", nullptr, "ac"},  // asking renews
+        {"b.png", nullptr, "bc"},
+        {nullptr, "a.png", "abc"},  // a in use: b and c fit the budget beside it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.askedAgain ? c.askedAgain : "-") + " " + (c.held ? c.held : "-"));
+        cache.removeAllTextures();
+        for (const char* name : {"a.png", "b.png", "c.png"}) {
+            ASSERT_NE(cache.addImage(name), nullptr);
+        }
+        if (c.askedAgain) {
+            cache.addImage(c.askedAgain);
+        }
+        const RefPtr<Texture> held(c.held ? cache.textureForKey(c.held) : nullptr);
+        cache.trimUnusedTextures();
+        EXPECT_EQ(kept(), c.kept);
+    }
+}
+
+TEST_F(TextureRetentionTest, OneTextureOverTheWholeBudgetIsNotKept) {
+    cache.setRetentionBudget(1);
+    cache.trimUnusedTextures();
+    EXPECT_EQ(kept(), "");
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -13,11 +13,19 @@
 #include "engine/backend/headless/HeadlessHarness.h"
 #include "engine/core/Geometry.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/TextureCache.h"
 #include "tests/game/support/ManifestAssetTree.h"
 
 namespace winter::test {
 
 // Each coordinate of `a` within `tolerance` of `b`'s.
+// Whether a screen still holds the texture of `path`: the cache may keep one nobody uses for the
+// next screen, within its retention budget, but it holds it alone.
+inline bool textureInUse(const std::string& path) {
+    const engine::Texture* texture = engine::TextureCache::getInstance().textureForKey(path);
+    return texture && texture->referenceCount() > 1;
+}
+
 inline bool near(engine::Vec2 a, engine::Vec2 b, float tolerance = 0.01f) {
     return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance;
 }

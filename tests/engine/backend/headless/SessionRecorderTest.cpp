@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/backend/headless/HeadlessHarness.h"
@@ -197,6 +198,41 @@ TEST(SessionRecorder, TakesLogLinesFromOtherThreads) {
     EXPECT_EQ(lines[0].text, "from the worker");
     EXPECT_DOUBLE_EQ(lines[0].t, 2.0 / 60.0);
     EXPECT_TRUE(h.logs().contains("from the worker"));
+}
+
+// Scenes, a host request, log lines from the engine and from another thread, and the end.
+void playSession(HeadlessHarness& h) {
+    h.addHostMethod(kActivity, "sendMSG_PlayVedio", "()V");
+    h.runScene(sceneWith(AlphaLayer::create()));
+    h.advanceFrames(3);
+    h.hostCallback([] { callVoid("sendMSG_PlayVedio"); });
+    std::thread worker([] { log("from the worker"); });
+    worker.join();
+    h.runScene(sceneWith(BetaLayer::create()));
+    h.advanceFrames(2);
+    Director::getInstance().end();
+    h.advanceFrames(1);
+}
+
+TEST(SessionRecorder, StreamedTraceIsTheTraceWrittenAtTheEndAndIsNotKept) {
+    std::ostringstream kept;
+    {
+        HeadlessHarness h;
+        playSession(h);
+        h.writeTrace(kept);
+    }
+    std::ostringstream streamed;
+    {
+        HeadlessHarness h;
+        h.streamTraceTo(&streamed);
+        playSession(h);
+        EXPECT_TRUE(h.events().empty()) << "every step's events are written when it ends";
+        log("after the last step");
+        EXPECT_EQ(h.events().size(), 1u);
+        h.writeTrace(streamed);
+    }
+    EXPECT_NE(kept.str().find("\"type\":\"host\""), std::string::npos);
+    EXPECT_EQ(streamed.str(), kept.str() + "{\"t\":0.1,\"type\":\"log\",\"text\":\"after the last step\"}\n");
 }
 
 }  // namespace
