@@ -47,6 +47,11 @@ std::string lastLines(const std::string& text, std::size_t count) {
     return text.substr(at + 1);
 }
 
+// The audio calls that read a sound; unloading one does not.
+bool loadsTheFile(std::string_view operation) {
+    return operation.starts_with("play") || operation.starts_with("preload");
+}
+
 }  // namespace
 
 Session readTrace(const std::string& jsonLines) {
@@ -62,7 +67,8 @@ Session readTrace(const std::string& jsonLines) {
         const std::string_view type = event["type"].GetString();
         if (type == "log" && event.HasMember("text") && event["text"].IsString()) {
             session.logLines.emplace_back(event["text"].GetString(), event["text"].GetStringLength());
-        } else if (type == "audio" && event.HasMember("file") && event["file"].IsString()) {
+        } else if (type == "audio" && event.HasMember("file") && event["file"].IsString() &&
+                   event.HasMember("op") && event["op"].IsString() && loadsTheFile(event["op"].GetString())) {
             session.audioFiles.emplace_back(event["file"].GetString(), event["file"].GetStringLength());
         } else if (type == "scene" && event.HasMember("layer")) {
             session.scenes.emplace_back(event["layer"].IsString() ? event["layer"].GetString() : "");

@@ -12,7 +12,7 @@ namespace winter::faultsweep {
 // What a runner session left in its trace.
 struct Session {
     std::vector<std::string> logLines;
-    std::vector<std::string> audioFiles;  // the files of the audio calls, in order
+    std::vector<std::string> audioFiles;  // the files the audio calls play or preload, in order
     std::vector<std::string> scenes;      // the running layers in order; "" once none runs
 };
 
