@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "tools/assets/AssetManifest.h"
 #include "tools/faultsweep/ChildProcess.h"
+#include "tools/faultsweep/OpenedFiles.h"
 
 namespace winter::faultsweep {
 namespace {
@@ -47,11 +47,6 @@ std::string lastLines(const std::string& text, std::size_t count) {
     return text.substr(at + 1);
 }
 
-// The audio calls that read a sound; unloading one does not.
-bool loadsTheFile(std::string_view operation) {
-    return operation.starts_with("play") || operation.starts_with("preload");
-}
-
 }  // namespace
 
 Session readTrace(const std::string& jsonLines) {
@@ -67,9 +62,6 @@ Session readTrace(const std::string& jsonLines) {
         const std::string_view type = event["type"].GetString();
         if (type == "log" && event.HasMember("text") && event["text"].IsString()) {
             session.logLines.emplace_back(event["text"].GetString(), event["text"].GetStringLength());
-        } else if (type == "audio" && event.HasMember("file") && event["file"].IsString() &&
-                   event.HasMember("op") && event["op"].IsString() && loadsTheFile(event["op"].GetString())) {
-            session.audioFiles.emplace_back(event["file"].GetString(), event["file"].GetStringLength());
         } else if (type == "scene" && event.HasMember("layer")) {
             session.scenes.emplace_back(event["layer"].IsString() ? event["layer"].GetString() : "");
         }
@@ -103,7 +95,13 @@ FaultSweep::Played FaultSweep::play(const fs::path& tree, const fs::path& direct
 
 std::string FaultSweep::runBaseline() {
     const fs::path directory = m_options.work / "intact";
-    Played played = play(m_options.assets, directory);
+    Played played;
+    {
+        const FaultyTree tree(m_options.assets, directory / "assets");
+        OpenedFiles opened(tree.root());
+        played = play(tree.root(), directory);
+        m_opened = opened.collect();
+    }
     if (!m_options.keep) {
         std::error_code ignored;
         fs::remove_all(directory, ignored);
@@ -123,19 +121,9 @@ bool FaultSweep::namesNewly(const std::string& line, const std::string& asset) c
            std::ranges::find(m_baseline.logLines, line) == m_baseline.logLines.end();
 }
 
-bool FaultSweep::reaches(const std::string& asset) const {
-    if (!assets::findSound(asset)) {
-        return true;  // pictures and property lists are read without a trace line; every case runs
-    }
-    return std::ranges::find(m_baseline.audioFiles, asset) != m_baseline.audioFiles.end() ||
-           std::ranges::any_of(m_baseline.logLines, [&asset](const std::string& line) {
-               return line.find(asset) != std::string::npos;
-           });
-}
-
 CaseResult FaultSweep::runCase(const std::string& asset, Fault fault, std::size_t index) const {
     CaseResult result{asset, fault, false, {}};
-    if (!reaches(asset)) {
+    if (!m_opened.contains(asset)) {
         result.unreached = true;
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,7 @@ namespace winter::faultsweep {
 // What a runner session left in its trace.
 struct Session {
     std::vector<std::string> logLines;
-    std::vector<std::string> audioFiles;  // the files the audio calls play or preload, in order
-    std::vector<std::string> scenes;      // the running layers in order; "" once none runs
+    std::vector<std::string> scenes;  // the running layers in order; "" once none runs
 };
 
 // Reads the runner's JSON-lines trace; lines of other types are skipped.
@@ -27,8 +27,8 @@ struct CaseResult {
     // The game went through other screens than on the intact tree: a button drawn as nothing
     // cannot be tapped, so this is told, not failed.
     bool otherWay = false;
-    // A sound the intact session neither plays nor logs: this session cannot show its fault, so
-    // the case is not run.
+    // A file the intact session never opens: this session cannot show its fault, so the case is
+    // not run.
     bool unreached = false;
 };
 
@@ -50,7 +50,8 @@ class FaultSweep {
 
     explicit FaultSweep(Options options);
 
-    // Plays the script on the intact tree; the reason when that session is not clean.
+    // Plays the script on an intact copy of the tree, noting the files it opens; the reason when
+    // that session is not clean.
     [[nodiscard]] std::string runBaseline();
     // Every case, `report` called for each as it finishes (from one thread at a time).
     std::vector<CaseResult> run(const std::function<void(const CaseResult&)>& report);
@@ -66,10 +67,10 @@ class FaultSweep {
     CaseResult runCase(const std::string& asset, Fault fault, std::size_t index) const;
     // Whether `line` names `asset` and the intact session did not write it.
     [[nodiscard]] bool namesNewly(const std::string& line, const std::string& asset) const;
-    [[nodiscard]] bool reaches(const std::string& asset) const;
 
     Options m_options;
     Session m_baseline;
+    std::set<std::string> m_opened;  // the files the intact session opened
 };
 
 }  // namespace winter::faultsweep

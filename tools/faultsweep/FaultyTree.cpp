@@ -62,21 +62,35 @@ FaultyTree::FaultyTree(const fs::path& source, fs::path at, const std::string& a
     if (!fs::is_regular_file(target)) {
         throw std::invalid_argument(asset + " is not a file of " + source.string());
     }
+    linkAll(source, target);
+    try {
+        const fs::path copy = m_root / asset;
+        if (fault == Fault::Half) {
+            writePrefix(target, copy, fs::file_size(target) / 2);
+        } else if (fault == Fault::FewBytes) {
+            writePrefix(target, copy, kFewBytes);
+        }
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+        throw;
+    }
+}
+
+FaultyTree::FaultyTree(const fs::path& source, fs::path at) : m_root(std::move(at)) {
+    linkAll(source, {});
+}
+
+void FaultyTree::linkAll(const fs::path& source, const fs::path& except) {
     fs::create_directories(m_root);
     try {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
             const fs::path copy = m_root / fs::relative(entry.path(), source);
             if (entry.is_directory()) {
                 fs::create_directory(copy);
-            } else if (entry.path() != target) {
+            } else if (entry.path() != except) {
                 link(entry.path(), copy);
             }
-        }
-        const fs::path copy = m_root / asset;
-        if (fault == Fault::Half) {
-            writePrefix(target, copy, fs::file_size(target) / 2);
-        } else if (fault == Fault::FewBytes) {
-            writePrefix(target, copy, kFewBytes);
         }
     } catch (...) {
         std::error_code ignored;

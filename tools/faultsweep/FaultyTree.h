@@ -29,6 +29,8 @@ class FaultyTree {
     // std::invalid_argument when `asset` is not a file of the tree.
     FaultyTree(const std::filesystem::path& source, std::filesystem::path at, const std::string& asset,
                Fault fault);
+    // A copy with no fault, made the same way.
+    FaultyTree(const std::filesystem::path& source, std::filesystem::path at);
     ~FaultyTree();
     FaultyTree(const FaultyTree&) = delete;
     FaultyTree& operator=(const FaultyTree&) = delete;
@@ -36,6 +38,9 @@ class FaultyTree {
     [[nodiscard]] const std::filesystem::path& root() const { return m_root; }
 
   private:
+    // Links every file of `source` but `except` (none when empty).
+    void linkAll(const std::filesystem::path& source, const std::filesystem::path& except);
+
     std::filesystem::path m_root;
 };
 

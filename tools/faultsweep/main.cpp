@@ -157,6 +157,6 @@ int main(int argc, char** argv) {
     const std::size_t run = results.size() - unreached;
     std::cout << "winter-faultsweep: " << passed << " of " << run << " cases pass ("
               << options.assetsToFault.size() << " files x " << options.faults.size() << " faults; "
-              << unreached << " not run: sounds the session does not play; " << seconds << " s)\n";
+              << unreached << " not run: files the session never opens; " << seconds << " s)\n";
     return passed == run ? 0 : kFaultsFound;
 }
