@@ -32,7 +32,7 @@ std::string Ending::describe() const {
         return std::string("exit status ") += std::to_string(status);
     }
     if (status < 0) {
-        return "not started";
+        return std::string("not started: ") += reason;
     }
     std::string text("killed by signal ");
     text += std::to_string(status);
@@ -60,19 +60,20 @@ Ending runChild(const std::filesystem::path& program, const std::vector<std::str
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     pid_t child = 0;
-    if (posix_spawn(&child, argv[0], actions.get(), nullptr, argv.data(), environ) != 0) {
-        return {};
+    if (const int error = posix_spawn(&child, argv[0], actions.get(), nullptr, argv.data(), environ);
+        error != 0) {
+        return {false, -1, std::strerror(error)};
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
-            return {};
+            return {false, -1, std::strerror(errno)};
         }
     }
     if (WIFEXITED(status)) {
-        return {true, WEXITSTATUS(status)};
+        return {true, WEXITSTATUS(status), {}};
     }
-    return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+    return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, {}};
 }
 
 }  // namespace winter::faultsweep

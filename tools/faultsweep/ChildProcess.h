@@ -9,7 +9,8 @@ namespace winter::faultsweep {
 // How a child process ended.
 struct Ending {
     bool exited = false;  // false: killed by a signal (or it could not be started)
-    int status = -1;      // the exit status, or the signal number
+    int status = -1;      // the exit status, or the signal number; -1 when not started
+    std::string reason;   // why it was not started
     [[nodiscard]] std::string describe() const;
 };
 

@@ -36,15 +36,17 @@ std::string withoutRoot(std::string line, const fs::path& tree) {
     return line;
 }
 
+// The last `count` lines of `text`.
 std::string lastLines(const std::string& text, std::size_t count) {
-    std::size_t at = text.size();
-    for (std::size_t found = 0; found <= count && at > 0; ++found) {
-        at = text.rfind('\n', at - 1);
-        if (at == std::string::npos) {
+    std::size_t start = text.size();
+    for (std::size_t found = 0; found <= count && start > 0; ++found) {
+        const std::size_t newline = text.rfind('\n', start - 1);
+        if (newline == std::string::npos) {
             return text;
         }
+        start = newline;
     }
-    return text.substr(at + 1);
+    return start < text.size() ? text.substr(start + 1) : std::string();
 }
 
 }  // namespace
