@@ -305,7 +305,11 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& file) {
     }
     // The chunk keeps decoded samples of its own; the file's bytes can go.
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    ChunkHandle loaded(stream ? Mix_LoadWAV_RW(stream, 1) : nullptr, Mix_FreeChunk);
+    // Closed here, not by SDL_mixer: it leaves the stream open when it cannot read a format's first bytes.
+    ChunkHandle loaded(stream ? Mix_LoadWAV_RW(stream, 0) : nullptr, Mix_FreeChunk);
+    if (stream) {
+        SDL_RWclose(stream);
+    }
     if (!loaded) {
         Log::once("SDL:effect:" + file,
                   formatString("SDL: cannot decode effect \"%s\": %s", file.c_str(), Mix_GetError()));

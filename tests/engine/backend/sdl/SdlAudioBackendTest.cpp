@@ -190,8 +190,11 @@ TEST_F(SdlAudioBackendTest, MusicIsRecognisedByContentAndPausesAndStops) {
 
 TEST_F(SdlAudioBackendTest, MissingOrUndecodableSoundsPlayNothing) {
     assets.write("broken.wav", "RIFF but not really");
+    assets.write("stub.mp3", std::string("\xFF\xF3\x80\xC4\0\0\0\0", 8));  // an MP3 file cut to 8 bytes
     SdlAudioBackend audio;
     LogCapture log;
+    EXPECT_EQ(audio.playEffect("stub.mp3", false), 0u);
+    EXPECT_EQ(log.count("cannot decode effect \"stub.mp3\""), 1u);
     EXPECT_EQ(audio.playEffect("missing.wav", false), 0u);
     EXPECT_EQ(audio.playEffect("broken.wav", false), 0u);
     EXPECT_EQ(audio.playEffect("broken.wav", false), 0u);
