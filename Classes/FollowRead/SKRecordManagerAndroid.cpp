@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -174,13 +175,22 @@ void SKRecordManagerAndroid::mackChangeSound(const std::string& voiceFile) {
         // The installed library processes floats, so the pipeline uses the float interfaces.
         std::array<float, kBufferValues> buffer{};
         engine::log("<<<<<<<<<<<<<<<<<<<<Process samples read from the input file");
+        std::uint64_t valuesRead = 0;
         while (reader->eof() == 0) {
             const int values = reader->read(buffer.data(), kBufferValues);
             if (values <= 0) {
                 break;  // a stream that stops delivering before its end must not spin for ever
             }
+            valuesRead += static_cast<std::uint64_t>(values);
             processor->putSamples(buffer.data(), static_cast<unsigned>(values) / channels);
             drainProcessor(*processor, *writer, buffer, channels);
+        }
+        // What there is still goes to the child; the shortfall goes to the log.
+        if (const std::uint64_t stated = std::uint64_t{reader->getNumSamples()} * channels;
+            valuesRead < stated) {
+            engine::log("SKRecordManagerAndroid: the voice \"%s\" is cut short (%llu of %llu samples)",
+                        voiceFile.c_str(), static_cast<unsigned long long>(valuesRead),
+                        static_cast<unsigned long long>(stated));
         }
         processor->flush();
         engine::log("<<<<<<<<<<<<<<<<<<<<write samplebuffer to outfile!");
@@ -193,6 +203,8 @@ void SKRecordManagerAndroid::mackChangeSound(const std::string& voiceFile) {
         engine::log("<<<<<<<<<<<<<<<<<<<<Process Done!");
     } catch (const std::runtime_error& error) {
         engine::log("!!!!!!change vois error: %s\n", error.what());
+        // The message above is fixed and names no file.
+        engine::log("SKRecordManagerAndroid: the voice \"%s\" was not changed", voiceFile.c_str());
     }
     play(outputPath);
 }

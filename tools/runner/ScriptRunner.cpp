@@ -70,6 +70,10 @@ ScriptRunner::ScriptRunner(const Options& options)
     m_harness.setAssetRoot(asDirectory(options.assetRoot));
     ZWHttpSingleton::setCatalogueServer(options.catalogueServer);
     m_networkCheck.returns(!options.catalogueServer.empty());
+    if (options.decodeAudio) {
+        m_decoder = std::make_unique<engine::SdlAudioBackend>();
+        m_harness.audio().forwardTo(m_decoder.get());
+    }
 }
 
 ScriptRunner::~ScriptRunner() {
@@ -80,6 +84,7 @@ ScriptRunner::~ScriptRunner() {
     engine::Director::getInstance().reset();
     engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
+    m_harness.audio().forwardTo(nullptr);
 }
 
 ScriptRunner::Report ScriptRunner::run(const Script& script) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Classes/AppDelegate.h"
 #include "engine/backend/headless/HeadlessHarness.h"
 #include "engine/backend/sdl/SdlApp.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "tools/runner/RunnerScript.h"
 
 namespace winter::runner {
@@ -25,6 +27,9 @@ class ScriptRunner final {
         std::filesystem::path assetRoot;
         std::filesystem::path outputDirectory;  // screenshots go here
         std::string catalogueServer;            // empty: none, the more-apps board keeps its default
+        // Every sound also goes to SDL_mixer on its silent dummy driver, which reads and decodes
+        // the files as a device does, so that a sound it cannot load is logged.
+        bool decodeAudio = false;
     };
 
     struct Report {
@@ -58,6 +63,7 @@ class ScriptRunner final {
     engine::HeadlessHarness m_harness;
     engine::HostMethod m_networkCheck;
     engine::SdlApp m_platform;
+    std::unique_ptr<engine::SdlAudioBackend> m_decoder;  // null unless decodeAudio
     AppDelegate m_delegate;
 };
 

@@ -23,17 +23,19 @@ constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
 
 constexpr const char* kUsage =
-    "usage: winter-runner --assets DIR [--out DIR] [--trace FILE] [--catalogue URL] SCRIPT\n"
+    "usage: winter-runner --assets DIR [--out DIR] [--trace FILE] [--catalogue URL] [--decode-audio] SCRIPT\n"
     "  --assets DIR     the asset tree the game reads\n"
     "  --out DIR        where screenshots go (default: the working directory)\n"
     "  --trace FILE     the JSON-lines trace (default: trace.jsonl in the --out directory)\n"
-    "  --catalogue URL  the app-catalogue server of the more-apps board; the network is then on\n";
+    "  --catalogue URL  the app-catalogue server of the more-apps board; the network is then on\n"
+    "  --decode-audio   also read and decode every sound (silently), logging those that fail\n";
 
 struct CommandLine {
     fs::path assets;
     fs::path out = ".";
     std::optional<fs::path> trace;
     std::string catalogue;
+    bool decodeAudio = false;
     fs::path script;
 };
 
@@ -51,6 +53,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
             line.out = argv[++i];
         } else if (arg == "--catalogue" && hasValue) {
             line.catalogue = argv[++i];
+        } else if (arg == "--decode-audio") {
+            line.decodeAudio = true;
         } else if (arg == "--trace" && hasValue) {
             line.trace = fs::path(argv[++i]);
         } else if (!arg.starts_with("--") && !haveScript) {
@@ -91,7 +95,7 @@ int runScript(const CommandLine& line, const Script& script) {
         return kFailed;
     }
 
-    ScriptRunner runner({line.assets, line.out, line.catalogue});
+    ScriptRunner runner({line.assets, line.out, line.catalogue, line.decodeAudio});
     runner.streamTrace(trace);
     const ScriptRunner::Report report = runner.run(script);
     runner.writeTrace(trace);

@@ -114,11 +114,65 @@ void RecordingAudioBackend::setEffectsVolume(float volume) {
     record({.operation = AudioCall::Operation::SetEffectsVolume, .volume = volume});
 }
 
+void RecordingAudioBackend::forwardTo(AudioBackend* next) {
+    m_next = next;
+    m_forwardedIds.clear();
+}
+
 void RecordingAudioBackend::record(AudioCall call) {
     call.time = Clock::getInstance().now();
     m_calls.push_back(std::move(call));
+    if (m_next) {
+        forward(m_calls.back());
+    }
     if (m_listener) {
         m_listener(m_calls.back());
+    }
+}
+
+void RecordingAudioBackend::forward(const AudioCall& call) {
+    using Op = AudioCall::Operation;
+    switch (call.operation) {
+        case Op::PreloadMusic:
+            m_next->preloadBackgroundMusic(call.file);
+            break;
+        case Op::PlayMusic:
+            m_next->playBackgroundMusic(call.file, call.loop);
+            break;
+        case Op::StopMusic:
+            m_next->stopBackgroundMusic(call.releaseData);
+            break;
+        case Op::PauseMusic:
+            m_next->pauseBackgroundMusic();
+            break;
+        case Op::ResumeMusic:
+            m_next->resumeBackgroundMusic();
+            break;
+        case Op::SetMusicVolume:
+            m_next->setBackgroundMusicVolume(call.volume);
+            break;
+        case Op::PreloadEffect:
+            m_next->preloadEffect(call.file);
+            break;
+        case Op::PlayEffect:
+            m_forwardedIds[call.id] = m_next->playEffect(call.file, call.loop);
+            break;
+        case Op::StopEffect:
+            if (const auto found = m_forwardedIds.find(call.id); found != m_forwardedIds.end()) {
+                m_next->stopEffect(found->second);
+                m_forwardedIds.erase(found);
+            }
+            break;
+        case Op::StopAllEffects:
+            m_next->stopAllEffects();
+            m_forwardedIds.clear();
+            break;
+        case Op::UnloadEffect:
+            m_next->unloadEffect(call.file);
+            break;
+        case Op::SetEffectsVolume:
+            m_next->setEffectsVolume(call.volume);
+            break;
     }
 }
 

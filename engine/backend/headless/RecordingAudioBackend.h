@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ class RecordingAudioBackend final : public AudioBackend {
     void clearCalls() { m_calls.clear(); }
     // Called with each call as it is recorded (the trace writer streams them this way).
     void setListener(Listener listener) { m_listener = std::move(listener); }
+    // Hands every call on to `next` as well (not owned; null stops it), so that a real backend
+    // reads and decodes the files while this one records. Effect ids stay this backend's own.
+    void forwardTo(AudioBackend* next);
 
     // The current music file, also while paused; nullopt when no music is loaded to play.
     [[nodiscard]] std::optional<std::string> currentMusic() const;
@@ -85,6 +89,7 @@ class RecordingAudioBackend final : public AudioBackend {
 
   private:
     void record(AudioCall call);
+    void forward(const AudioCall& call);
 
     std::vector<AudioCall> m_calls;
     Listener m_listener;
@@ -95,6 +100,8 @@ class RecordingAudioBackend final : public AudioBackend {
     std::vector<PlayingEffect> m_effects;
     float m_effectsVolume = 1.0f;
     unsigned m_nextEffectId = 1;
+    AudioBackend* m_next = nullptr;
+    std::map<unsigned, unsigned> m_forwardedIds;  // our effect id -> the id `m_next` gave it
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -99,9 +100,73 @@ bool openMixer() {
     return true;
 }
 
+std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// The size a sound file states for itself: a WAV file's RIFF chunk, or the stream length in the
+// Xing or Info tag of an MP3 file's first frame; none when it states none. A stream cut short
+// still decodes into a shorter sound without a word from the decoder.
+std::optional<std::uint64_t> statedSize(std::string_view bytes) {
+    if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WAVE") {
+        return std::uint64_t{littleEndian32(bytes, 4)} + 8;
+    }
+    std::size_t frame = 0;
+    if (bytes.size() >= 10 && bytes.starts_with("ID3")) {
+        // A syncsafe size: 7 bits a byte, after the 10-byte header.
+        frame = 10;
+        for (std::size_t i = 6; i < 10; ++i) {
+            frame += static_cast<std::size_t>(static_cast<unsigned char>(bytes[i]) & 0x7F) << (7 * (9 - i));
+        }
+    }
+    if (bytes.size() < frame + 4 || static_cast<unsigned char>(bytes[frame]) != 0xFF ||
+        (static_cast<unsigned char>(bytes[frame + 1]) & 0xE0) != 0xE0) {
+        return std::nullopt;
+    }
+    // The tag follows the side information, 9 to 32 bytes after the header by version and mode.
+    constexpr std::size_t kTagSearch = 48;
+    constexpr std::uint32_t kHasFrames = 1;
+    constexpr std::uint32_t kHasBytes = 2;
+    const std::string_view head = bytes.substr(frame, kTagSearch);
+    std::size_t tag = head.find("Xing");
+    if (tag == std::string_view::npos) {
+        tag = head.find("Info");
+    }
+    if (tag == std::string_view::npos || head.size() < tag + 8) {
+        return std::nullopt;
+    }
+    const std::size_t at = frame + tag;
+    const std::uint32_t flags = bigEndian32(bytes, at + 4);
+    const std::size_t field = at + 8 + ((flags & kHasFrames) ? 4 : 0);
+    if (!(flags & kHasBytes) || bytes.size() < field + 4) {
+        return std::nullopt;
+    }
+    return std::uint64_t{frame} + bigEndian32(bytes, field);
+}
+
 std::optional<std::string> readAsset(const std::string& file) {
     std::optional<std::string> bytes = FileUtils::getInstance().getFileData(file);  // logs a missing file
     if (bytes && bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    // A cut sound is refused like a broken one, so that the cut is logged rather than half heard.
+    if (const std::optional<std::uint64_t> stated = bytes ? statedSize(*bytes) : std::nullopt;
+        stated && *stated > bytes->size()) {
+        Log::once("SDL:cut:" + file,
+                  formatString("SDL: cannot play \"%s\": the sound is cut short (%zu of %llu bytes)",
+                               file.c_str(), bytes->size(), static_cast<unsigned long long>(*stated)));
         return std::nullopt;
     }
     return bytes;
@@ -240,7 +305,11 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& file) {
     }
     // The chunk keeps decoded samples of its own; the file's bytes can go.
     SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    ChunkHandle loaded(stream ? Mix_LoadWAV_RW(stream, 1) : nullptr, Mix_FreeChunk);
+    // Closed here, not by SDL_mixer: it leaves the stream open when it cannot read a format's first bytes.
+    ChunkHandle loaded(stream ? Mix_LoadWAV_RW(stream, 0) : nullptr, Mix_FreeChunk);
+    if (stream) {
+        SDL_RWclose(stream);
+    }
     if (!loaded) {
         Log::once("SDL:effect:" + file,
                   formatString("SDL: cannot decode effect \"%s\": %s", file.c_str(), Mix_GetError()));

@@ -9,6 +9,23 @@
 #include "engine/services/TextureContainer.h"
 
 namespace engine {
+namespace {
+
+// A JPEG picture ends with its end-of-image marker; byte stuffing keeps that marker out of the
+// compressed scans, so a picture without one after its first scan was cut short. The decoder
+// would fill the lost rows with grey and only warn; a cut picture is refused like a broken one.
+bool isCutJpeg(std::string_view data) {
+    constexpr std::string_view kStart("\xFF\xD8\xFF", 3);
+    constexpr std::string_view kScan("\xFF\xDA", 2);
+    constexpr std::string_view kEnd("\xFF\xD9", 2);
+    if (!data.starts_with(kStart)) {
+        return false;
+    }
+    const std::size_t scan = data.find(kScan);
+    return scan == std::string_view::npos || data.find(kEnd, scan + kScan.size()) == std::string_view::npos;
+}
+
+}  // namespace
 
 RefPtr<Texture> SdlTextureLoader::load(const std::string& fullPath, std::string_view fileData) {
     return TextureContainer::hasMagic(fileData) ? loadContainer(fullPath, fileData)
@@ -40,6 +57,11 @@ RefPtr<Texture> SdlTextureLoader::loadContainer(const std::string& fullPath,
 
 RefPtr<Texture> SdlTextureLoader::loadImage(const std::string& fullPath, std::string_view fileData) const {
     if (fileData.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return nullptr;
+    }
+    if (isCutJpeg(fileData)) {
+        Log::once("SDL:decode:" + fullPath,
+                  formatString("SDL: cannot decode \"%s\": the JPEG picture is cut short", fullPath.c_str()));
         return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(fileData.data(), static_cast<int>(fileData.size()));

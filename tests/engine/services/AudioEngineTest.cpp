@@ -188,5 +188,28 @@ TEST_F(AudioEngineTest, ListenerSeesEachCallAsRecorded) {
               (std::vector<std::string>{"playEffect:x.wav", "stopAllEffects:", "resumeBackgroundMusic:"}));
 }
 
+// The runner forwards to a decoding backend; a stop must reach the effect the other backend started.
+TEST_F(AudioEngineTest, ForwardedCallsReachTheNextBackendWithItsOwnEffectIds) {
+    RecordingAudioBackend next;
+    static_cast<void>(next.playEffect("earlier.wav", false));  // its ids now run ahead of ours
+    recorder->forwardTo(&next);
+    audio.playBackgroundMusic("music.mp3", true);
+    const unsigned crack = audio.playEffect("crack.wav");
+    const unsigned click = audio.playEffect("click.mp3", true);
+    audio.stopEffect(crack);
+    audio.setEffectsVolume(0.25f);
+    recorder->forwardTo(nullptr);
+    audio.stopAllEffects();
+
+    ASSERT_EQ(next.playingEffects().size(), 2u);
+    EXPECT_EQ(next.playingEffects()[0].file, "earlier.wav");
+    EXPECT_EQ(next.playingEffects()[1].file, "click.mp3");
+    EXPECT_TRUE(next.playingEffects()[1].loop);
+    EXPECT_NE(next.playingEffects()[1].id, click);
+    EXPECT_EQ(next.currentMusic(), "music.mp3");
+    EXPECT_EQ(next.effectsVolume(), 0.25f);
+    EXPECT_EQ(recorder->playingEffects().size(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -196,6 +196,7 @@ TEST_P(RefusedVoiceTest, EndsOnTheErrorPathAndPlayIsStillRequested) {
 
     manager->mackChangeSound("refused.wav");
     EXPECT_TRUE(log.contains(std::string("!!!!!!change vois error: ") + GetParam().reason + "\n"));
+    EXPECT_TRUE(log.contains("the voice \"refused.wav\" was not changed"));
     EXPECT_FALSE(log.contains("Process Done!"));
     EXPECT_EQ(playedPaths(), std::vector<std::string>{outputPath()});
 }
@@ -218,6 +219,22 @@ INSTANTIATE_TEST_SUITE_P(
                          "\nOnly sample rates of 1 to 384000 Hz supported. Can't open WAV file with sample "
                          "rate 4294967295 Hz. "}),
     [](const auto& refused) { return std::string(refused.param.name); });
+
+TEST_F(SKRecordManagerAndroidTest, AVoiceCutShortIsChangedAsFarAsItGoesAndTheCutIsLogged) {
+    const std::string path = assets.path() + "followMe/word/cut.wav";
+    writeWav(path, sine(440.0, 0.4, kRate), 1);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    manager->mackChangeSound("followMe/word/cut.wav");
+    EXPECT_TRUE(log.contains("the voice \"followMe/word/cut.wav\" is cut short ("));
+    EXPECT_TRUE(log.contains("Process Done!"));
+    EXPECT_FALSE(readChannel(outputPath(), 0).empty());
+    EXPECT_EQ(playedPaths(), std::vector<std::string>{outputPath()});
+
+    log.clear();
+    writeWav(path, sine(440.0, 0.4, kRate), 1);
+    manager->mackChangeSound("followMe/word/cut.wav");
+    EXPECT_FALSE(log.contains("cut short"));
+}
 
 TEST_F(SKRecordManagerAndroidTest, MissingAssetKeepsThePreviousOutputAndStillPlaysIt) {
     writeWav(assets.path() + "word.wav", sine(300.0, 0.5, kRate), 1);

@@ -190,8 +190,11 @@ TEST_F(SdlAudioBackendTest, MusicIsRecognisedByContentAndPausesAndStops) {
 
 TEST_F(SdlAudioBackendTest, MissingOrUndecodableSoundsPlayNothing) {
     assets.write("broken.wav", "RIFF but not really");
+    assets.write("stub.mp3", std::string("\xFF\xF3\x80\xC4\0\0\0\0", 8));  // an MP3 file cut to 8 bytes
     SdlAudioBackend audio;
     LogCapture log;
+    EXPECT_EQ(audio.playEffect("stub.mp3", false), 0u);
+    EXPECT_EQ(log.count("cannot decode effect \"stub.mp3\""), 1u);
     EXPECT_EQ(audio.playEffect("missing.wav", false), 0u);
     EXPECT_EQ(audio.playEffect("broken.wav", false), 0u);
     EXPECT_EQ(audio.playEffect("broken.wav", false), 0u);
@@ -199,6 +202,33 @@ TEST_F(SdlAudioBackendTest, MissingOrUndecodableSoundsPlayNothing) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(log.count("cannot decode effect \"broken.wav\""), 1u);
     EXPECT_EQ(log.count("cannot decode music \"broken.wav\""), 1u);
+}
+
+// The first frame of an MP3 stream whose Info tag states 8776 bytes, as an encoder writes it.
+std::string mp3Head() {
+    std::string bytes("\xFF\xF3\x80\xC4", 4);
+    bytes.append(9, '\0');
+    bytes += "Info";
+    bytes.append("\0\0\0\x03\0\0\0\x29\0\0\x22\x48", 12);  // frames and bytes present; 41 frames
+    bytes.resize(192, '\x55');
+    return bytes;
+}
+
+TEST_F(SdlAudioBackendTest, SoundsCutShorterThanTheyStatePlayNothingAndAreLoggedOnce) {
+    std::string cutWav = toneWav(0.1);
+    cutWav.resize(cutWav.size() / 2);
+    assets.write("cut.wav", cutWav);
+    assets.write("cut.mp3", mp3Head());
+    SdlAudioBackend audio;
+    LogCapture log;
+    for (const char* file : {"cut.wav", "cut.mp3"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(audio.playEffect(file, false), 0u);
+        audio.playBackgroundMusic(file, true);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+        EXPECT_EQ(log.count(std::string("\"") + file + "\": the sound is cut short"), 1u);
+    }
+    EXPECT_NE(audio.playEffect("blip.wav", false), 0u);
 }
 
 TEST_F(SdlAudioBackendTest, WithoutASoundDeviceItPlaysIntoTheDummyDriver) {

@@ -126,8 +126,25 @@ std::string truncatedContainer() {
     return bytes;
 }
 
+// A JPEG picture cut in half: the decoder would fill the lost rows with grey and only warn.
+std::string halfJpeg() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int i = 0; i < surface->pitch * surface->h; ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i * 7919 % 251);  // noise, so that the scan is long
+    }
+    std::string bytes(1 << 16, '\0');
+    SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    IMG_SaveJPG_RW(surface, out, 0, 90);
+    bytes.resize(static_cast<std::size_t>(SDL_RWtell(out)) / 2);
+    SDL_RWclose(out);
+    SDL_FreeSurface(surface);
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, SdlTextureLoaderBrokenTest,
                          ::testing::Values(BrokenFile{"noise.png", "not an image at all"},
+                                           BrokenFile{"half.jpg", halfJpeg()},
                                            BrokenFile{"cut.pvr.ccz", truncatedContainer()},
                                            BrokenFile{"headonly.pvr.ccz", std::string("WTEX\0\1", 6)}),
                          [](const ::testing::TestParamInfo<BrokenFile>& param) {

@@ -31,6 +31,7 @@ final class JniBridgeTest {
     private static final String INTEGER_DONE = "执行完毕！";
     private static final String MOVIE_END = "########ANDROIDPlayMovie  removeMoviePlayer";
     private static final String CHANGE_STATE = "SKFollowRead::changeLionState";
+    private static final String PLAYED = "播放结束";
     private static final List<String> RECORDER_CALLS =
         List.of("play", "startRecord", "audioPlayerDidFinishPlaying", "audioRecorderDidFinishRecording");
     private static final int WAITING = 4;
@@ -75,6 +76,9 @@ final class JniBridgeTest {
                 options.addAll(List.of("--gate-answer", args[3].substring(GATE_CASE.length())));
             }
             host = GameHost.start(HostOptions.parse(options.toArray(String[]::new)));
+            if (args[3].equals("empty-host")) {
+                endIntroWithoutHost();
+            }
             check(waitFor(() -> "ZWMainScene".equals(onEngine(NativeProbe::runningLayer))),
                 "the main menu runs once the intro has ended");
             switch (args[3]) {
@@ -86,9 +90,11 @@ final class JniBridgeTest {
                 case "relative-assets" -> relativeAssets(Path.of(args[2]), lastFrame);
                 case "follow-read" -> followReadRoundTrip(writable);
                 case "gate-right", "gate-wrong", "gate-cancel" -> parentalGate(writable, args[3].substring(GATE_CASE.length()));
+                case "empty-host" -> emptyHost();
+                case "late-reports" -> lateAndRepeatedReports();
                 default -> throw new IllegalArgumentException("unknown case " + args[3]);
             }
-            if (!args[3].equals("entry-points")) {
+            if (!args[3].equals("entry-points") && !args[3].equals("late-reports")) {
                 host.engine().stop();
             }
             check(host.engine().awaitEnd(WAIT_MILLIS), "the engine ends and is destroyed");
@@ -326,6 +332,121 @@ final class JniBridgeTest {
         host.engine().back();
         check(waitFor(() -> "ZWMainScene".equals(onEngine(NativeProbe::runningLayer))),
             "and Back there returns to the main menu");
+    }
+
+    // Run with a host activity and recorder that have no request methods at all.
+    private static void endIntroWithoutHost() throws Exception {
+        check(waitFor(() -> countFrom(0, MISSING) >= 1), "the intro request the host lacks is logged");
+        check("".equals(onEngine(NativeProbe::runningLayer)), "and no scene runs before the intro's end");
+        // The host's glue ends the intro itself when it has no player.
+        onEngine(() -> {
+            AndroidToolsForNative.nativePlayMovieEnd();
+            return null;
+        });
+    }
+
+    private record Visit(float x, float y, String layer, String back) {}
+
+    // Every screen the main menu and the winter home open, tapped into and left with Back.
+    private static final List<Visit> VISITS = List.of(
+        new Visit(288, 100, "ZWSCFlashCard", "ZWMainScene"),
+        new Visit(732, 100, "ECicehouseLayer", "ZWMainScene"),
+        new Visit(952, 100, "ZWSCTest", "ZWMainScene"),
+        new Visit(1160, 725, "ZWParentControlLayer", "ZWMainScene"),
+        new Visit(640, 384, "ZWSnowHomeLayer", null),
+        new Visit(415, 175, "ZWSCSkating", "ZWSnowHomeLayer"),
+        new Visit(718, 425, "ECinhouseLayer", "ZWSnowHomeLayer"),
+        new Visit(962, 303, "ZWDecoratSnowLayer", "ZWSnowHomeLayer"));
+
+    private static void emptyHost() throws Exception {
+        for (Visit visit : VISITS) {
+            check(reach(visit.x(), visit.y(), visit.layer()), "the game opens " + visit.layer());
+            if (visit.back() != null) {
+                host.engine().back();
+                check(waitFor(() -> visit.back().equals(onEngine(NativeProbe::runningLayer))),
+                    "and Back returns to " + visit.back());
+            }
+        }
+        host.engine().back();
+        check(waitFor(() -> "ZWMainScene".equals(onEngine(NativeProbe::runningLayer))), "the winter home returns to the menu");
+
+        // Back on the menu asks a host that cannot ask: logged, and the menu runs on.
+        final int beforeQuit = logLines().size();
+        host.engine().back();
+        check(waitFor(() -> countFrom(beforeQuit, MISSING) == 1), "the quit question the host lacks is logged");
+        gameCarriesOn();
+        check("ZWMainScene".equals(onEngine(NativeProbe::runningLayer)), "and the menu keeps running");
+
+        // No player: the voice is changed, its play request is logged, and no report will come.
+        final int beforeRead = logLines().size();
+        check(reach(READ_ITEM_X, READ_ITEM_Y, "SKFollowReadMenu"), "the game opens the follow-read menu");
+        check(reach(DOG_X, DOG_Y, "SKFollowRead"), "and the follow-read screen");
+        check(waitFor(() -> countFrom(beforeRead, "play file:") == 1 && countFrom(beforeRead, MISSING) >= 1),
+            "the play request the recorder lacks is logged");
+        gameCarriesOn();
+        check(onEngine(NativeProbe::followReadState) != WAITING, "the screen stays where it waits for the player");
+        check(HostCallLog.snapshot().isEmpty(), "nothing reached the host: " + HostCallLog.snapshot());
+        check(countFrom(0, "threw") == 0, "and no call threw");
+    }
+
+    // Reports after the screen that asked has gone, reports nobody asked for, and answers repeated.
+    private static void lateAndRepeatedReports() throws Exception {
+        openFollowRead(true);
+        check(waitFor(() -> onEngine(NativeProbe::followReadState) == WAITING, ROUND_MILLIS),
+            "the dog's round runs to waiting");
+        host.engine().back();
+        check(waitFor(() -> "SKFollowReadMenu".equals(onEngine(NativeProbe::runningLayer))), "Back leaves the screen");
+        final long changes = reportsTaken();
+        final long plays = countCalls("play");
+        final long played = countFrom(0, PLAYED);
+        final Thread late = new Thread(() -> {
+            RecordManager.audioPlayerDidFinishPlaying();
+            RecordManager.audioRecorderDidFinishRecording();
+            RecordManager.audioPlayerDidFinishPlaying();
+        }, "test-late-reporter");
+        late.start();
+        late.join();
+        onEngine(() -> {
+            RecordManager.audioPlayerDidFinishPlaying();
+            AndroidToolsForNative.nativeCancleCloseApp();
+            AndroidToolsForNative.nativeCancleCloseApp();
+            AndroidToolsForNative.nativePlayMovieEnd();
+            return null;
+        });
+        check(waitFor(() -> countFrom(0, PLAYED) == played + 3), "the late reports reach the library");
+        gameCarriesOn();
+        check(reportsTaken() == changes, "no screen takes a report after it has gone");
+        check("SKFollowReadMenu".equals(onEngine(NativeProbe::runningLayer)), "and the menu runs on");
+
+        // The next screen runs its own round from the start, not advanced by the stale reports.
+        tap(RABBIT_X, RABBIT_Y);
+        check(waitFor(() -> onEngine(NativeProbe::followReadState) == WAITING, ROUND_MILLIS),
+            "the rabbit's round runs to waiting");
+        check(countCalls("play") == plays + 2 && countCalls("startRecord") == 2,
+            "with its two plays and one recording, as a round has");
+
+        // The quit answer twice in a row ends the game once.
+        onEngine(() -> {
+            AndroidToolsForNative.nativeCloseApp();
+            AndroidToolsForNative.nativeCloseApp();
+            return null;
+        });
+        check(host.engine().awaitEnd(WAIT_MILLIS), "nativeCloseApp twice ends the game");
+        check(countCalls("sendMSG_UmengAnalytics") > 0 && HostCallLog.snapshot().stream()
+            .filter(call -> call.method().equals("sendMSG_UmengAnalytics") && call.arguments().equals(List.of("SKFollowRead", 2)))
+            .count() == 2, "each follow-read screen ends its page once");
+    }
+
+    // Taps until the layer runs: a screen may still be in its opening moves at the first tap.
+    private static boolean reach(float x, float y, String layer) throws Exception {
+        final long deadline = System.currentTimeMillis() + WAIT_MILLIS;
+        while (System.currentTimeMillis() < deadline) {
+            tap(x, y);
+            if (waitFor(() -> layer.equals(onEngine(NativeProbe::runningLayer)), 1000)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // From the main menu through item 2 and a tap on the character.
