@@ -21,6 +21,22 @@ constexpr std::array<std::pair<const char*, HostAnswer>, 5> kHostAnswers{{
     {"recording-finished", HostAnswer::RecordingFinished},
 }};
 
+constexpr std::array<std::pair<const char*, ScreenId>, 13> kScreens{{
+    {"main-menu", ScreenId::MainMenu},
+    {"snow-home", ScreenId::SnowHome},
+    {"parents-corner", ScreenId::ParentsCorner},
+    {"flash-card", ScreenId::FlashCard},
+    {"follow-read-menu", ScreenId::FollowReadMenu},
+    {"follow-read-dog", ScreenId::FollowReadDog},
+    {"follow-read-rabbit", ScreenId::FollowReadRabbit},
+    {"ice-house", ScreenId::IceHouse},
+    {"picture-quiz", ScreenId::PictureQuiz},
+    {"win", ScreenId::Win},
+    {"skating", ScreenId::Skating},
+    {"dressing-up", ScreenId::DressingUp},
+    {"decorate-snow", ScreenId::DecorateSnow},
+}};
+
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t pos = 0;
@@ -160,6 +176,27 @@ class LineParser {
                             {static_cast<float>(v[2]), static_cast<float>(v[3])},
                             v[4]};
             }
+        } else if (name == "two-finger") {
+            if (const auto values =
+                    numbers(words, 9, "two-finger wants X1 Y1 X2 Y2 TO_X1 TO_Y1 TO_X2 TO_Y2 SECONDS")) {
+                const std::vector<double>& v = *values;
+                if (v[8] <= 0.0 || v[8] > kLongestScriptSeconds) {
+                    fail("two-finger wants a positive number of seconds, not '" + std::string(words[9]) +
+                         "'");
+                    return std::nullopt;
+                }
+                const auto point = [&v](std::size_t i) {
+                    return engine::Vec2(static_cast<float>(v[i]), static_cast<float>(v[i + 1]));
+                };
+                return TwoFingers{{point(0), point(2)}, {point(4), point(6)}, v[8]};
+            }
+        } else if (name == "screen") {
+            for (const auto& [screenWord, screen] : kScreens) {
+                if (arguments == 1 && words[1] == screenWord) {
+                    return JumpTo{screen};
+                }
+            }
+            fail("screen wants one of " + known(kScreens));
         } else if (name == "back" || name == "background" || name == "foreground") {
             if (arguments != 0) {
                 fail(std::string(name) + " takes no arguments");
@@ -196,13 +233,18 @@ class LineParser {
                 }
             }
         }
-        std::string known;
-        for (const auto& entry : kHostAnswers) {
-            known += known.empty() ? "" : ", ";
-            known += entry.first;
-        }
-        fail("host wants one of " + known);
+        fail("host wants one of " + known(kHostAnswers));
         return std::nullopt;
+    }
+
+    template <typename Table>
+    static std::string known(const Table& table) {
+        std::string names;
+        for (const auto& entry : table) {
+            names += names.empty() ? "" : ", ";
+            names += entry.first;
+        }
+        return names;
     }
 
     std::optional<std::vector<double>> numbers(const std::vector<std::string_view>& words, std::size_t count,
@@ -231,6 +273,66 @@ class LineParser {
     double m_lastTime = 0.0;
 };
 
+// Shortest text that reads back to the same value.
+template <typename Number>
+void appendNumber(std::string& text, Number value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    text.append(buffer.data(), result.ptr);
+}
+
+void appendPoint(std::string& text, engine::Vec2 point) {
+    appendNumber(text, point.x);
+    text += ' ';
+    appendNumber(text, point.y);
+}
+
+void appendAction(std::string& text, const Tap& tap) {
+    text += "tap ";
+    appendPoint(text, tap.point);
+}
+void appendAction(std::string& text, const Drag& drag) {
+    text += "drag ";
+    appendPoint(text, drag.from);
+    text += ' ';
+    appendPoint(text, drag.to);
+    text += ' ';
+    appendNumber(text, drag.seconds);
+}
+void appendAction(std::string& text, const TwoFingers& fingers) {
+    text += "two-finger";
+    for (const engine::Vec2 point : {fingers.from[0], fingers.from[1], fingers.to[0], fingers.to[1]}) {
+        text += ' ';
+        appendPoint(text, point);
+    }
+    text += ' ';
+    appendNumber(text, fingers.seconds);
+}
+void appendAction(std::string& text, const JumpTo& jump) {
+    text += "screen ";
+    text += screenName(jump.screen);
+}
+void appendAction(std::string& text, const Back&) {
+    text += "back";
+}
+void appendAction(std::string& text, const Background&) {
+    text += "background";
+}
+void appendAction(std::string& text, const Foreground&) {
+    text += "foreground";
+}
+void appendAction(std::string& text, const Host& host) {
+    text += "host ";
+    text += hostAnswerName(host.answer);
+}
+void appendAction(std::string& text, const Network& network) {
+    text += network.online ? "network on" : "network off";
+}
+void appendAction(std::string& text, const Shot& shot) {
+    text += "shot ";
+    text += shot.fileName;
+}
+
 }  // namespace
 
 ParseResult parseScript(std::string_view text) {
@@ -248,6 +350,43 @@ ParseResult parseScript(std::string_view text) {
         pos = end + 1;
     }
     return result;
+}
+
+const char* screenName(ScreenId screen) {
+    for (const auto& [name, value] : kScreens) {
+        if (value == screen) {
+            return name;
+        }
+    }
+    return "?";
+}
+
+const std::vector<ScreenId>& allScreens() {
+    static const std::vector<ScreenId> screens = [] {
+        std::vector<ScreenId> all;
+        for (const auto& entry : kScreens) {
+            all.push_back(entry.second);
+        }
+        return all;
+    }();
+    return screens;
+}
+
+std::string formatScript(const Script& script) {
+    std::string text;
+    if (script.startEpochSeconds) {
+        text += "seed-second ";
+        text += std::to_string(static_cast<long long>(*script.startEpochSeconds));
+        text += '\n';
+    }
+    for (const TimedEvent& event : script.events) {
+        text += "at ";
+        appendNumber(text, event.at);
+        text += ' ';
+        std::visit([&text](const auto& action) { appendAction(text, action); }, event.action);
+        text += '\n';
+    }
+    return text;
 }
 
 const char* hostAnswerName(HostAnswer answer) {

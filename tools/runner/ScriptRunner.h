@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,11 +44,21 @@ class ScriptRunner final {
     // Launches the game at the script's start date and plays its events.
     Report run(const Script& script);
 
+    // The same in steps, for drivers that choose events as they go: launch() once, then for each
+    // event in order of time reach() its time and, unless the game has ended (false), perform() it.
+    [[nodiscard]] bool launch(std::optional<double> startEpochSeconds, Report& report);
+    [[nodiscard]] bool reach(double seconds);
+    void perform(const TimedEvent& event, Report& report);
+    [[nodiscard]] engine::HeadlessHarness& harness() { return m_harness; }
+    // Whether frames are drawn at all (default: those a screenshot can show). Without drawing the
+    // scenes still run, at a fraction of the cost; screenshots then show the last frame drawn.
+    void setDrawing(bool drawing) { m_drawing = drawing; }
+
     void writeTrace(std::ostream& out) const { m_harness.writeTrace(out); }
 
   private:
-    void perform(const TimedEvent& event, Report& report);
     void answer(HostAnswer answer);
+    void twoFingers(const TwoFingers& fingers);
     void advanceTo(double seconds);
     [[nodiscard]] bool gameEnded() const;
 
@@ -57,6 +68,7 @@ class ScriptRunner final {
     engine::HostMethod m_networkCheck;
     engine::SdlApp m_platform;
     AppDelegate m_delegate;
+    bool m_drawing = true;
 };
 
 }  // namespace winter::runner

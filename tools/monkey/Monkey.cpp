@@ -1,0 +1,118 @@
+#include "tools/monkey/Monkey.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <variant>
+
+#include "tools/monkey/LogWatch.h"
+#include "tools/monkey/MonkeyEvents.h"
+#include "tools/runner/ScriptRunner.h"
+
+namespace winter::monkey {
+namespace {
+
+// The engine's words for a file it could not find: an image, a frame list, a sprite frame.
+constexpr const char* kMissing = "not found";
+
+// Drawing in software costs most of a run; the frames of one event in this many are drawn, so that
+// every screen's drawing is still exercised in every state it reaches often.
+constexpr std::size_t kDrawEvery = 16;
+
+}  // namespace
+
+Monkey::Report Monkey::run() const {
+    Report report;
+    std::size_t session = m_options.firstSession;
+    while (report.eventsRun < m_options.events && !report.failure) {
+        const std::size_t count = std::min(m_options.sessionEvents, m_options.events - report.eventsRun);
+        writeScript(session, count);
+        const std::size_t before = report.eventsRun;
+        runSession(session, count, report);
+        if (report.eventsRun == before && !report.failure) {
+            report.failure = Failure{before, session, "the game ended before its first event"};
+        }
+        if (m_options.progress) {
+            *m_options.progress << "winter-monkey: session " << session << " done, " << report.eventsRun
+                                << " events so far" << std::endl;
+        }
+        ++session;
+    }
+    report.sessions = session - m_options.firstSession;
+    if (!report.failure) {
+        for (const ScreenId screen : runner::allScreens()) {
+            if (!report.layerOfScreen.contains(screen)) {
+                report.failure =
+                    Failure{report.eventsRun, session - 1,
+                            std::string("no event reached the screen ") + runner::screenName(screen)};
+                break;
+            }
+        }
+    }
+    if (!report.failure && !m_options.scriptFile.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_options.scriptFile, ignored);
+    }
+    return report;
+}
+
+void Monkey::runSession(std::size_t session, std::size_t count, Report& report) const {
+    runner::ScriptRunner runner({m_options.assetRoot, {}, {}});
+    const LogWatch missing(kMissing);
+    runner::ScriptRunner::Report played;
+    const auto fail = [&](std::string message) {
+        report.failure = Failure{report.eventsRun, session, std::move(message)};
+    };
+    if (!runner.launch(std::nullopt, played)) {
+        fail("the game did not launch");
+        return;
+    }
+    MonkeyEvents events(m_options.seed, session, m_options.jumpEvery);
+    // A jump shows its screen from the next frame on: the event after it learns the screen's layer
+    // when a frame has passed in between (an event in the same frame could have changed the scene
+    // again). Away from the screen the director holds the change back, so jumps then teach nothing.
+    std::optional<std::pair<ScreenId, std::uint64_t>> jumped;
+    bool away = false;
+    for (std::size_t i = 0; i < count && !report.failure; ++i) {
+        const runner::TimedEvent event = events.next();
+        runner.setDrawing((report.eventsRun + 1) % kDrawEvery == 0);
+        if (!runner.reach(event.at)) {
+            // The quit question was answered "quit": the next session launches the game again.
+            return;
+        }
+        const std::string layer = runner.harness().runningLayerClass();
+        if (jumped && runner.harness().frames() > jumped->second) {
+            report.layerOfScreen.emplace(jumped->first, layer);
+        }
+        jumped.reset();
+        ++report.eventsPerLayer[layer];
+        ++report.eventsRun;
+        if (const auto* jump = std::get_if<runner::JumpTo>(&event.action); jump && !away) {
+            jumped = {jump->screen, runner.harness().frames()};
+        }
+        away = std::holds_alternative<runner::Background>(event.action) ||
+               (away && !std::holds_alternative<runner::Foreground>(event.action));
+        runner.perform(event, played);
+        if (const std::optional<std::string> line = missing.firstMatch()) {
+            fail(*line);
+        } else if (!played.faults.empty()) {
+            fail(played.faults.front().message);
+        }
+    }
+    if (m_options.trace) {
+        runner.writeTrace(*m_options.trace);
+    }
+}
+
+void Monkey::writeScript(std::size_t session, std::size_t count) const {
+    if (m_options.scriptFile.empty()) {
+        return;
+    }
+    std::ofstream out(m_options.scriptFile, std::ios::binary | std::ios::trunc);
+    out << sessionScript(m_options.seed, session, m_options.jumpEvery, count);
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + m_options.scriptFile.string());
+    }
+}
+
+}  // namespace winter::monkey

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "Classes/ScreenRoutes.h"
+
+namespace winter::monkey {
+
+// Plays random events (MonkeyEvents) through the headless runner in sessions, each a fresh launch
+// of the game that lasts a fixed number of events or until the quit question is answered "quit",
+// and stops at the first failure: a log line saying
+// that a file was not found, or a screen of the route table that no event reached. Crashes and
+// sanitizer reports end the process on their own; the session's script is written beforehand so
+// that it can be replayed.
+class Monkey final {
+  public:
+    struct Options {
+        std::filesystem::path assetRoot;
+        std::uint64_t seed = 1;
+        std::size_t firstSession = 0;  // sessions are seeded apart: runs from far apart ones share none
+        std::size_t events = 1000;
+        std::uint32_t jumpEvery = 40;
+        // Bounds the recording a session keeps and keeps its script within what winter-runner reads.
+        std::size_t sessionEvents = 5000;
+        // Where the running session's script goes ("" for nowhere); removed after a clean run.
+        std::filesystem::path scriptFile;
+        std::ostream* trace = nullptr;     // every session's trace, one after the other
+        std::ostream* progress = nullptr;  // a line after each session
+    };
+
+    struct Failure {
+        std::size_t event = 0;    // counted from 1 over the whole run
+        std::size_t session = 0;  // counted from 0
+        std::string message;
+    };
+
+    struct Report {
+        std::size_t eventsRun = 0;
+        std::size_t sessions = 0;  // launches of the game: one per session length, and after a quit
+        std::map<std::string, std::size_t> eventsPerLayer;  // the running layer's class -> events
+        std::map<ScreenId, std::string> layerOfScreen;      // as seen after each jump
+        std::optional<Failure> failure;
+    };
+
+    explicit Monkey(Options options) : m_options(std::move(options)) {}
+
+    // Throws std::runtime_error when the offscreen platform cannot start.
+    [[nodiscard]] Report run() const;
+
+  private:
+    void runSession(std::size_t session, std::size_t count, Report& report) const;
+    void writeScript(std::size_t session, std::size_t count) const;
+
+    Options m_options;
+};
+
+}  // namespace winter::monkey
