@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 #include <variant>
 
@@ -18,6 +19,22 @@ constexpr const char* kMissing = "not found";
 // Drawing in software costs most of a run; the frames of one event in this many are drawn, so that
 // every screen's drawing is still exercised in every state it reaches often.
 constexpr std::size_t kDrawEvery = 16;
+
+// A trace line without what differs between two runs of the same events: the scratch directory
+// the harness makes (read as "$WRITABLE/") and the addresses of objects some screens log.
+std::string comparable(const std::string& line, const std::string& writable) {
+    static const std::regex kAddress("0x[0-9a-fA-F]+");
+    std::string text;
+    std::size_t pos = 0;
+    for (std::size_t found = line.find(writable); found != std::string::npos;
+         found = line.find(writable, pos)) {
+        text.append(line, pos, found - pos);
+        text += "$WRITABLE/";
+        pos = found + writable.size();
+    }
+    text.append(line, pos);
+    return std::regex_replace(text, kAddress, "0x?");
+}
 
 }  // namespace
 
@@ -100,7 +117,9 @@ void Monkey::runSession(std::size_t session, std::size_t count, Report& report) 
         }
     }
     if (m_options.trace) {
-        runner.writeTrace(*m_options.trace);
+        for (const std::string& line : runner.harness().traceLines()) {
+            *m_options.trace << comparable(line, runner.harness().writablePath()) << '\n';
+        }
     }
 }
 

@@ -31,7 +31,9 @@ class Monkey final {
         std::size_t sessionEvents = 5000;
         // Where the running session's script goes ("" for nowhere); removed after a clean run.
         std::filesystem::path scriptFile;
-        std::ostream* trace = nullptr;     // every session's trace, one after the other
+        // Every session's trace, one after the other; the same events give the same text, as the
+        // writable directory reads "$WRITABLE/" and logged addresses "0x?".
+        std::ostream* trace = nullptr;
         std::ostream* progress = nullptr;  // a line after each session
     };
 
