@@ -1,8 +1,8 @@
 #include "tools/monkey/Monkey.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 #include <variant>
 
@@ -23,17 +23,23 @@ constexpr std::size_t kDrawEvery = 16;
 // A trace line without what differs between two runs of the same events: the scratch directory
 // the harness makes (read as "$WRITABLE/") and the addresses of objects some screens log.
 std::string comparable(const std::string& line, const std::string& writable) {
-    static const std::regex kAddress("0x[0-9a-fA-F]+");
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     std::string text;
-    std::size_t pos = 0;
-    for (std::size_t found = line.find(writable); found != std::string::npos;
-         found = line.find(writable, pos)) {
-        text.append(line, pos, found - pos);
-        text += "$WRITABLE/";
-        pos = found + writable.size();
+    for (std::size_t pos = 0; pos < line.size();) {
+        if (!writable.empty() && line.compare(pos, writable.size(), writable) == 0) {
+            text += "$WRITABLE/";
+            pos += writable.size();
+        } else if (line.compare(pos, 2, "0x") == 0 && pos + 2 < line.size() && isHex(line[pos + 2])) {
+            text += "0x?";
+            pos += 2;
+            while (pos < line.size() && isHex(line[pos])) {
+                ++pos;
+            }
+        } else {
+            text += line[pos++];
+        }
     }
-    text.append(line, pos);
-    return std::regex_replace(text, kAddress, "0x?");
+    return text;
 }
 
 }  // namespace
