@@ -101,7 +101,7 @@ void Monkey::runSession(std::size_t session, std::size_t count, Report& report) 
         runner.setDrawing((report.eventsRun + 1) % kDrawEvery == 0);
         if (!runner.reach(event.at)) {
             // The quit question was answered "quit": the next session launches the game again.
-            return;
+            break;
         }
         const std::string layer = runner.harness().runningLayerClass();
         if (jumped && runner.harness().frames() > jumped->second) {
@@ -116,10 +116,9 @@ void Monkey::runSession(std::size_t session, std::size_t count, Report& report) 
         away = std::holds_alternative<runner::Background>(event.action) ||
                (away && !std::holds_alternative<runner::Foreground>(event.action));
         runner.perform(event, played);
+        // The line may have come in the frames before the event: replaying up to it shows it.
         if (const std::optional<std::string> line = missing.firstMatch()) {
             fail(*line);
-        } else if (!played.faults.empty()) {
-            fail(played.faults.front().message);
         }
     }
     if (m_options.trace) {
