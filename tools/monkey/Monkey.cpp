@@ -46,27 +46,27 @@ std::string comparable(const std::string& line, const std::string& writable) {
 
 Monkey::Report Monkey::run() const {
     Report report;
-    std::size_t session = m_options.firstSession;
+    std::size_t round = m_options.firstRound;
     while (report.eventsRun < m_options.events && !report.failure) {
-        const std::size_t count = std::min(m_options.sessionEvents, m_options.events - report.eventsRun);
-        writeScript(session, count);
+        const std::size_t count = std::min(m_options.roundEvents, m_options.events - report.eventsRun);
+        writeScript(round, count);
         const std::size_t before = report.eventsRun;
-        runSession(session, count, report);
+        runRound(round, count, report);
         if (report.eventsRun == before && !report.failure) {
-            report.failure = Failure{before, session, "the game ended before its first event"};
+            report.failure = Failure{before, round, "the game ended before its first event"};
         }
         if (m_options.progress) {
-            *m_options.progress << "winter-monkey: session " << session << " done, " << report.eventsRun
+            *m_options.progress << "winter-monkey: round " << round << " done, " << report.eventsRun
                                 << " events so far" << std::endl;
         }
-        ++session;
+        ++round;
     }
-    report.sessions = session - m_options.firstSession;
+    report.rounds = round - m_options.firstRound;
     if (!report.failure) {
         for (const ScreenId screen : runner::allScreens()) {
             if (!report.layerOfScreen.contains(screen)) {
                 report.failure =
-                    Failure{report.eventsRun, session - 1,
+                    Failure{report.eventsRun, round - 1,
                             std::string("no event reached the screen ") + runner::screenName(screen)};
                 break;
             }
@@ -79,18 +79,18 @@ Monkey::Report Monkey::run() const {
     return report;
 }
 
-void Monkey::runSession(std::size_t session, std::size_t count, Report& report) const {
+void Monkey::runRound(std::size_t round, std::size_t count, Report& report) const {
     runner::ScriptRunner runner({m_options.assetRoot, {}, {}});
     const LogWatch missing(kMissing);
     runner::ScriptRunner::Report played;
     const auto fail = [&](std::string message) {
-        report.failure = Failure{report.eventsRun, session, std::move(message)};
+        report.failure = Failure{report.eventsRun, round, std::move(message)};
     };
     if (!runner.launch(std::nullopt, played)) {
         fail("the game did not launch");
         return;
     }
-    MonkeyEvents events(m_options.seed, session, m_options.jumpEvery);
+    MonkeyEvents events(m_options.seed, round, m_options.jumpEvery);
     // A jump shows its screen from the next frame on: the event after it learns the screen's layer
     // when a frame has passed in between (an event in the same frame could have changed the scene
     // again). Away from the screen the director holds the change back, so jumps then teach nothing.
@@ -100,7 +100,7 @@ void Monkey::runSession(std::size_t session, std::size_t count, Report& report) 
         const runner::TimedEvent event = events.next();
         runner.setDrawing((report.eventsRun + 1) % kDrawEvery == 0);
         if (!runner.reach(event.at)) {
-            // The quit question was answered "quit": the next session launches the game again.
+            // The quit question was answered "quit": the next round launches the game again.
             break;
         }
         const std::string layer = runner.harness().runningLayerClass();
@@ -128,12 +128,12 @@ void Monkey::runSession(std::size_t session, std::size_t count, Report& report) 
     }
 }
 
-void Monkey::writeScript(std::size_t session, std::size_t count) const {
+void Monkey::writeScript(std::size_t round, std::size_t count) const {
     if (m_options.scriptFile.empty()) {
         return;
     }
     std::ofstream out(m_options.scriptFile, std::ios::binary | std::ios::trunc);
-    out << sessionScript(m_options.seed, session, m_options.jumpEvery, count);
+    out << roundScript(m_options.seed, round, m_options.jumpEvery, count);
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + m_options.scriptFile.string());
     }

@@ -11,7 +11,7 @@ constexpr float kWidth = 1280.0f;
 constexpr float kHeight = 768.0f;
 
 // splitmix64: a full-period generator whose every state gives well-mixed output, so nearby seeds
-// and session indices still give unrelated sequences.
+// and round indices still give unrelated sequences.
 std::uint64_t mix(std::uint64_t& state) {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -40,10 +40,10 @@ constexpr HostAnswer kAnswers[] = {HostAnswer::MovieEnd, HostAnswer::CancelClose
 
 }  // namespace
 
-MonkeyEvents::MonkeyEvents(std::uint64_t seed, std::uint64_t session, std::uint32_t jumpEvery)
+MonkeyEvents::MonkeyEvents(std::uint64_t seed, std::uint64_t round, std::uint32_t jumpEvery)
     : m_state(seed), m_jumpEvery(jumpEvery) {
-    std::uint64_t sessionState = session;
-    m_state ^= mix(sessionState);
+    std::uint64_t roundState = round;
+    m_state ^= mix(roundState);
 }
 
 std::uint64_t MonkeyEvents::draw() {
@@ -134,9 +134,8 @@ Action MonkeyEvents::action() {
     return Back{};
 }
 
-std::string sessionScript(std::uint64_t seed, std::uint64_t session, std::uint32_t jumpEvery,
-                          std::size_t count) {
-    MonkeyEvents events(seed, session, jumpEvery);
+std::string roundScript(std::uint64_t seed, std::uint64_t round, std::uint32_t jumpEvery, std::size_t count) {
+    MonkeyEvents events(seed, round, jumpEvery);
     Script script;
     script.events.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -146,8 +145,8 @@ std::string sessionScript(std::uint64_t seed, std::uint64_t session, std::uint32
     text += std::to_string(seed);
     text += " --jump-every ";
     text += std::to_string(jumpEvery);
-    text += ", session ";
-    text += std::to_string(session);
+    text += ", round ";
+    text += std::to_string(round);
     text += '\n';
     return text += formatScript(script);
 }

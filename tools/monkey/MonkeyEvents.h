@@ -9,7 +9,7 @@
 
 namespace winter::monkey {
 
-// The monkey's random events for one session, drawn from the run's seed and the session's index:
+// The monkey's random events for one round, drawn from the run's seed and the round's index:
 // taps, drags, two-finger touches, Back, host answers (the intro's end, both quit answers, the
 // player's and the recorder's reports), leaving and re-entering the screen, and every
 // `jumpEvery`-th event a jump to a screen of the route table, so that deep screens get their share.
@@ -18,9 +18,9 @@ namespace winter::monkey {
 // differ between implementations.
 class MonkeyEvents {
   public:
-    MonkeyEvents(std::uint64_t seed, std::uint64_t session, std::uint32_t jumpEvery);
+    MonkeyEvents(std::uint64_t seed, std::uint64_t round, std::uint32_t jumpEvery);
 
-    // The next event, at a time after the one before (the first from the session's start).
+    // The next event, at a time after the one before (the first from the round's start).
     [[nodiscard]] runner::TimedEvent next();
 
   private:
@@ -37,8 +37,8 @@ class MonkeyEvents {
     double m_time = 0.0;
 };
 
-// The first `count` events of a session as a script for winter-runner, headed by a comment line.
-[[nodiscard]] std::string sessionScript(std::uint64_t seed, std::uint64_t session, std::uint32_t jumpEvery,
-                                        std::size_t count);
+// The first `count` events of a round as a script for winter-runner, headed by a comment line.
+[[nodiscard]] std::string roundScript(std::uint64_t seed, std::uint64_t round, std::uint32_t jumpEvery,
+                                      std::size_t count);
 
 }  // namespace winter::monkey

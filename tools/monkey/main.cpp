@@ -24,34 +24,34 @@ constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
 
 constexpr const char* kUsage =
-    "usage: winter-monkey --assets DIR --seed N --events N [--jump-every K] [--session-events N]\n"
-    "                     [--first-session S] [--out DIR] [--trace FILE] [--print-session S]\n"
+    "usage: winter-monkey --assets DIR --seed N --events N [--jump-every K] [--round-events N]\n"
+    "                     [--first-round S] [--out DIR] [--trace FILE] [--print-round S]\n"
     "  --assets DIR          the asset tree the game reads\n"
     "  --seed N              the seed every event is drawn from (a whole number)\n"
     "  --events N            how many events to play\n"
     "  --jump-every K        every K-th event jumps to a screen drawn from the seed (default 40)\n"
-    "  --session-events N    events per launch of the game, 1 to 5000 (default 5000)\n"
-    "  --first-session S     the index of the first session (default 0): runs starting far apart\n"
+    "  --round-events N      events per launch of the game (a round), 1 to 5000 (default 5000)\n"
+    "  --first-round S       the index of the first round (default 0): runs starting far apart\n"
     "                        play different events, for sharing a long run between processes\n"
-    "  --out DIR             where the running session's script goes, as monkey-session.txt\n"
+    "  --out DIR             where the running round's script goes, as monkey-round.txt\n"
     "                        for winter-runner (default: the working directory)\n"
-    "  --trace FILE          every session's trace, one after the other\n"
-    "  --print-session S     print session S's script for winter-runner instead of running\n"
+    "  --trace FILE          every round's trace, one after the other\n"
+    "  --print-round S       print round S's script for winter-runner instead of running\n"
     "                        (--assets and --events are then not needed)\n";
 
 // A script of this many events stays within the hour winter-runner accepts.
-constexpr std::size_t kLongestSession = 5000;
+constexpr std::size_t kLongestRound = 5000;
 
 struct CommandLine {
     fs::path assets;
     fs::path out = ".";
     std::optional<fs::path> trace;
     std::uint64_t seed = 0;
-    std::size_t firstSession = 0;
+    std::size_t firstRound = 0;
     std::size_t events = 0;
     std::uint32_t jumpEvery = 40;
-    std::size_t sessionEvents = kLongestSession;
-    std::optional<std::size_t> printSession;
+    std::size_t roundEvents = kLongestRound;
+    std::optional<std::size_t> printRound;
 };
 
 template <typename Number>
@@ -85,15 +85,15 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
             haveEvents = true;
         } else if (arg == "--jump-every" && hasValue) {
             ok = readNumber(value, line.jumpEvery);
-        } else if (arg == "--first-session" && hasValue) {
-            ok = readNumber(value, line.firstSession);
-        } else if (arg == "--print-session" && hasValue) {
-            std::size_t session = 0;
-            ok = readNumber(value, session);
-            line.printSession = session;
-        } else if (arg == "--session-events" && hasValue) {
-            ok = readNumber(value, line.sessionEvents) && line.sessionEvents >= 1 &&
-                 line.sessionEvents <= kLongestSession;
+        } else if (arg == "--first-round" && hasValue) {
+            ok = readNumber(value, line.firstRound);
+        } else if (arg == "--print-round" && hasValue) {
+            std::size_t round = 0;
+            ok = readNumber(value, round);
+            line.printRound = round;
+        } else if (arg == "--round-events" && hasValue) {
+            ok = readNumber(value, line.roundEvents) && line.roundEvents >= 1 &&
+                 line.roundEvents <= kLongestRound;
         } else {
             ok = false;
         }
@@ -104,7 +104,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
         }
         ++i;
     }
-    if (!haveSeed || (!line.printSession && (!haveAssets || !haveEvents))) {
+    if (!haveSeed || (!line.printRound && (!haveAssets || !haveEvents))) {
         return std::nullopt;
     }
     return line;
@@ -119,10 +119,10 @@ std::string replayCommand(const CommandLine& line, std::size_t events) {
     command += std::to_string(events);
     command += " --jump-every ";
     command += std::to_string(line.jumpEvery);
-    command += " --session-events ";
-    command += std::to_string(line.sessionEvents);
-    command += " --first-session ";
-    command += std::to_string(line.firstSession);
+    command += " --round-events ";
+    command += std::to_string(line.roundEvents);
+    command += " --first-round ";
+    command += std::to_string(line.firstRound);
     return command;
 }
 
@@ -154,16 +154,16 @@ int runMonkey(const CommandLine& line) {
             return kFailed;
         }
     }
-    const fs::path script = line.out / "monkey-session.txt";
+    const fs::path script = line.out / "monkey-round.txt";
     // Printed first: a crash or a sanitizer report ends the process before any report.
     std::cout << "winter-monkey: seed " << line.seed << ", " << line.events
               << " events; a crash replays with\n  " << replayCommand(line, line.events)
               << "\n  or winter-runner --assets " << line.assets.string() << ' ' << script.string()
-              << " (the session running at the time)" << std::endl;
-    const Monkey monkey({line.assets, line.seed, line.firstSession, line.events, line.jumpEvery,
-                         line.sessionEvents, script, line.trace ? &trace : nullptr, &std::cout});
+              << " (the round running at the time)" << std::endl;
+    const Monkey monkey({line.assets, line.seed, line.firstRound, line.events, line.jumpEvery,
+                         line.roundEvents, script, line.trace ? &trace : nullptr, &std::cout});
     const Monkey::Report report = monkey.run();
-    std::cout << "winter-monkey: " << report.eventsRun << " events in " << report.sessions
+    std::cout << "winter-monkey: " << report.eventsRun << " events in " << report.rounds
               << " launches of the game\n";
     printScreens(report);
     if (line.trace && !trace.flush()) {
@@ -171,7 +171,7 @@ int runMonkey(const CommandLine& line) {
         return kFailed;
     }
     if (const auto& failure = report.failure) {
-        std::cerr << "winter-monkey: FAILED at event " << failure->event << " (session " << failure->session
+        std::cerr << "winter-monkey: FAILED at event " << failure->event << " (round " << failure->round
                   << ", seed " << line.seed << "): " << failure->message
                   << "\n  replay: " << replayCommand(line, failure->event)
                   << "\n  or: winter-runner --assets " << line.assets.string() << ' ' << script.string()
@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return kBadInput;
     }
-    if (line->printSession) {
-        std::cout << winter::monkey::sessionScript(line->seed, *line->printSession, line->jumpEvery,
-                                                   line->sessionEvents);
+    if (line->printRound) {
+        std::cout << winter::monkey::roundScript(line->seed, *line->printRound, line->jumpEvery,
+                                                 line->roundEvents);
         return 0;
     }
     if (const std::optional<std::string> problem = winter::assetRootProblem(line->assets.string())) {

@@ -21,27 +21,27 @@ Script parsed(const std::string& text) {
     return result.script;
 }
 
-TEST(MonkeyEventsTest, TheSameSeedAndSessionGiveTheSameEvents) {
-    EXPECT_EQ(sessionScript(7, 3, kJumpEvery, 2000), sessionScript(7, 3, kJumpEvery, 2000));
+TEST(MonkeyEventsTest, TheSameSeedAndRoundGiveTheSameEvents) {
+    EXPECT_EQ(roundScript(7, 3, kJumpEvery, 2000), roundScript(7, 3, kJumpEvery, 2000));
 }
 
-TEST(MonkeyEventsTest, AnotherSeedOrSessionGivesOtherEvents) {
-    const std::string events = sessionScript(7, 3, kJumpEvery, 50);
-    EXPECT_NE(sessionScript(8, 3, kJumpEvery, 50), events);
-    EXPECT_NE(sessionScript(7, 4, kJumpEvery, 50), events);
-    // Seeds and sessions are not interchangeable.
-    EXPECT_NE(sessionScript(3, 7, kJumpEvery, 50), events);
+TEST(MonkeyEventsTest, AnotherSeedOrRoundGivesOtherEvents) {
+    const std::string events = roundScript(7, 3, kJumpEvery, 50);
+    EXPECT_NE(roundScript(8, 3, kJumpEvery, 50), events);
+    EXPECT_NE(roundScript(7, 4, kJumpEvery, 50), events);
+    // Seeds and rounds are not interchangeable.
+    EXPECT_NE(roundScript(3, 7, kJumpEvery, 50), events);
 }
 
-// A failing session is replayed by winter-runner: its longest script must read back as it is.
-TEST(MonkeyEventsTest, ALongestSessionIsAScriptTheRunnerReads) {
-    const Script script = parsed(sessionScript(1, 0, kJumpEvery, 5000));
+// A failing round is replayed by winter-runner: its longest script must read back as it is.
+TEST(MonkeyEventsTest, ALongestRoundIsAScriptTheRunnerReads) {
+    const Script script = parsed(roundScript(1, 0, kJumpEvery, 5000));
     ASSERT_EQ(script.events.size(), 5000u);
     EXPECT_EQ(formatScript(script), formatScript(parsed(formatScript(script))));
 }
 
 TEST(MonkeyEventsTest, EveryKthEventJumpsAndTheJumpsReachEveryScreen) {
-    const Script script = parsed(sessionScript(1, 0, kJumpEvery, 2000));
+    const Script script = parsed(roundScript(1, 0, kJumpEvery, 2000));
     std::set<ScreenId> reached;
     for (std::size_t i = 0; i < script.events.size(); ++i) {
         const auto* jump = std::get_if<JumpTo>(&script.events[i].action);
@@ -57,7 +57,7 @@ TEST(MonkeyEventsTest, EveryKthEventJumpsAndTheJumpsReachEveryScreen) {
 }
 
 TEST(MonkeyEventsTest, EveryKindOfEventComesAndEachAbsenceEndsWithAReturn) {
-    const Script script = parsed(sessionScript(2, 0, kJumpEvery, 5000));
+    const Script script = parsed(roundScript(2, 0, kJumpEvery, 5000));
     std::set<std::size_t> kinds;
     std::set<HostAnswer> answers;
     bool away = false;
@@ -81,7 +81,7 @@ TEST(MonkeyEventsTest, EveryKindOfEventComesAndEachAbsenceEndsWithAReturn) {
 }
 
 TEST(MonkeyEventsTest, EventsComeAfterTheGestureBeforeThemHasEnded) {
-    const Script script = parsed(sessionScript(3, 0, kJumpEvery, 2000));
+    const Script script = parsed(roundScript(3, 0, kJumpEvery, 2000));
     double free = 0.0;
     for (const TimedEvent& event : script.events) {
         EXPECT_GT(event.at, free);

@@ -1,4 +1,4 @@
-// The monkey in-process on the generated tree: the same seed plays the same session, and a file
+// The monkey in-process on the generated tree: the same seed plays the same round, and a file
 // the game names but the tree lacks stops the run with the engine's line about it.
 #include "tools/monkey/Monkey.h"
 
