@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
-#include <type_traits>
 #include <utility>
 
 #include "engine/backend/headless/FrameDriver.h"
@@ -21,6 +20,22 @@ constexpr std::array<std::pair<const char*, HostAnswer>, 5> kHostAnswers{{
     {"cancel-close", HostAnswer::CancelClose},
     {"playback-finished", HostAnswer::PlaybackFinished},
     {"recording-finished", HostAnswer::RecordingFinished},
+}};
+
+constexpr std::array<std::pair<const char*, ScreenId>, 13> kScreens{{
+    {"main-menu", ScreenId::MainMenu},
+    {"snow-home", ScreenId::SnowHome},
+    {"parents-corner", ScreenId::ParentsCorner},
+    {"flash-card", ScreenId::FlashCard},
+    {"follow-read-menu", ScreenId::FollowReadMenu},
+    {"follow-read-dog", ScreenId::FollowReadDog},
+    {"follow-read-rabbit", ScreenId::FollowReadRabbit},
+    {"ice-house", ScreenId::IceHouse},
+    {"picture-quiz", ScreenId::PictureQuiz},
+    {"win", ScreenId::Win},
+    {"skating", ScreenId::Skating},
+    {"dressing-up", ScreenId::DressingUp},
+    {"decorate-snow", ScreenId::DecorateSnow},
 }};
 
 std::vector<std::string_view> splitWords(std::string_view line) {
@@ -162,6 +177,27 @@ class LineParser {
                             {static_cast<float>(v[2]), static_cast<float>(v[3])},
                             v[4]};
             }
+        } else if (name == "two-finger") {
+            if (const auto values =
+                    numbers(words, 9, "two-finger wants X1 Y1 X2 Y2 TO_X1 TO_Y1 TO_X2 TO_Y2 SECONDS")) {
+                const std::vector<double>& v = *values;
+                if (v[8] <= 0.0 || v[8] > kLongestScriptSeconds) {
+                    fail("two-finger wants a positive number of seconds, not '" + std::string(words[9]) +
+                         "'");
+                    return std::nullopt;
+                }
+                const auto point = [&v](std::size_t i) {
+                    return engine::Vec2(static_cast<float>(v[i]), static_cast<float>(v[i + 1]));
+                };
+                return TwoFingers{{point(0), point(2)}, {point(4), point(6)}, v[8]};
+            }
+        } else if (name == "screen") {
+            for (const auto& [screenWord, screen] : kScreens) {
+                if (arguments == 1 && words[1] == screenWord) {
+                    return JumpTo{screen};
+                }
+            }
+            fail("screen wants one of " + known(kScreens));
         } else if (name == "back" || name == "background" || name == "foreground") {
             if (arguments != 0) {
                 fail(std::string(name) + " takes no arguments");
@@ -198,13 +234,18 @@ class LineParser {
                 }
             }
         }
-        std::string known;
-        for (const auto& entry : kHostAnswers) {
-            known += known.empty() ? "" : ", ";
-            known += entry.first;
-        }
-        fail("host wants one of " + known);
+        fail("host wants one of " + known(kHostAnswers));
         return std::nullopt;
+    }
+
+    template <typename Table>
+    static std::string known(const Table& table) {
+        std::string names;
+        for (const auto& entry : table) {
+            names += names.empty() ? "" : ", ";
+            names += entry.first;
+        }
+        return names;
     }
 
     std::optional<std::vector<double>> numbers(const std::vector<std::string_view>& words, std::size_t count,
@@ -233,28 +274,91 @@ class LineParser {
     double m_lastTime = 0.0;
 };
 
-// Three decimals without trailing zeros: "1.017", "2.5", "3".
-void appendFixed(std::string& out, double value) {
-    std::array<char, 32> text{};
-    const auto result = std::to_chars(text.begin(), text.end(), value, std::chars_format::fixed, 3);
-    std::string_view written(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+// How a script's times are written: exactly (the shortest text that reads back as the same
+// double), or to the millisecond, which names each 1/60 s frame and reads well.
+enum class TimeText { Exact, Milliseconds };
+
+// Shortest text that reads back to the same value.
+template <typename Number>
+void appendNumber(std::string& text, Number value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    text.append(buffer.data(), result.ptr);
+}
+
+// Milliseconds without trailing zeros: "1.017", "2.5", "3".
+void appendMilliseconds(std::string& text, double value) {
+    std::array<char, 32> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
+    std::string_view written(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
     while (written.back() == '0') {
         written.remove_suffix(1);
     }
     if (written.back() == '.') {
         written.remove_suffix(1);
     }
-    out += written;
+    text += written;
 }
 
-// The shortest text that reads back as the same float.
-void appendPoint(std::string& out, engine::Vec2 point) {
-    for (const float value : {point.x, point.y}) {
-        std::array<char, 32> text{};
-        const auto result = std::to_chars(text.begin(), text.end(), value);
-        out += ' ';
-        out.append(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+void appendTime(std::string& text, double seconds, TimeText style) {
+    if (style == TimeText::Exact) {
+        appendNumber(text, seconds);
+    } else {
+        appendMilliseconds(text, seconds);
     }
+}
+
+void appendPoint(std::string& text, engine::Vec2 point) {
+    appendNumber(text, point.x);
+    text += ' ';
+    appendNumber(text, point.y);
+}
+
+void appendAction(std::string& text, const Tap& tap, TimeText) {
+    text += "tap ";
+    appendPoint(text, tap.point);
+}
+void appendAction(std::string& text, const Drag& drag, TimeText style) {
+    text += "drag ";
+    appendPoint(text, drag.from);
+    text += ' ';
+    appendPoint(text, drag.to);
+    text += ' ';
+    appendTime(text, drag.seconds, style);
+}
+void appendAction(std::string& text, const TwoFingers& fingers, TimeText style) {
+    text += "two-finger";
+    for (const engine::Vec2 point : {fingers.from[0], fingers.from[1], fingers.to[0], fingers.to[1]}) {
+        text += ' ';
+        appendPoint(text, point);
+    }
+    text += ' ';
+    appendTime(text, fingers.seconds, style);
+}
+void appendAction(std::string& text, const JumpTo& jump, TimeText) {
+    text += "screen ";
+    text += screenName(jump.screen);
+}
+void appendAction(std::string& text, const Back&, TimeText) {
+    text += "back";
+}
+void appendAction(std::string& text, const Background&, TimeText) {
+    text += "background";
+}
+void appendAction(std::string& text, const Foreground&, TimeText) {
+    text += "foreground";
+}
+void appendAction(std::string& text, const Host& host, TimeText) {
+    text += "host ";
+    text += hostAnswerName(host.answer);
+}
+void appendAction(std::string& text, const Network& network, TimeText) {
+    text += network.online ? "network on" : "network off";
+}
+void appendAction(std::string& text, const Shot& shot, TimeText) {
+    text += "shot ";
+    text += shot.fileName;
 }
 
 }  // namespace
@@ -298,37 +402,46 @@ std::string formatStart(std::int64_t epochSeconds) {
 
 std::string formatEvent(double at, const Action& action) {
     std::string line = "at ";
-    appendFixed(line, at);
-    std::visit(
-        [&line](const auto& event) {
-            using Kind = std::decay_t<decltype(event)>;
-            if constexpr (std::is_same_v<Kind, Tap>) {
-                line += " tap";
-                appendPoint(line, event.point);
-            } else if constexpr (std::is_same_v<Kind, Drag>) {
-                line += " drag";
-                appendPoint(line, event.from);
-                appendPoint(line, event.to);
-                line += ' ';
-                appendFixed(line, event.seconds);
-            } else if constexpr (std::is_same_v<Kind, Back>) {
-                line += " back";
-            } else if constexpr (std::is_same_v<Kind, Background>) {
-                line += " background";
-            } else if constexpr (std::is_same_v<Kind, Foreground>) {
-                line += " foreground";
-            } else if constexpr (std::is_same_v<Kind, Host>) {
-                line += " host ";
-                line += hostAnswerName(event.answer);
-            } else if constexpr (std::is_same_v<Kind, Network>) {
-                line += event.online ? " network on" : " network off";
-            } else if constexpr (std::is_same_v<Kind, Shot>) {
-                line += " shot ";
-                line += event.fileName;
-            }
-        },
-        action);
+    appendMilliseconds(line, at);
+    line += ' ';
+    std::visit([&line](const auto& event) { appendAction(line, event, TimeText::Milliseconds); }, action);
     return line;
+}
+
+const char* screenName(ScreenId screen) {
+    for (const auto& [name, value] : kScreens) {
+        if (value == screen) {
+            return name;
+        }
+    }
+    return "?";
+}
+
+const std::vector<ScreenId>& allScreens() {
+    static const std::vector<ScreenId> screens = [] {
+        std::vector<ScreenId> all;
+        for (const auto& entry : kScreens) {
+            all.push_back(entry.second);
+        }
+        return all;
+    }();
+    return screens;
+}
+
+std::string formatScript(const Script& script) {
+    std::string text;
+    if (script.startEpochSeconds) {
+        text += formatStart(static_cast<std::int64_t>(*script.startEpochSeconds));
+        text += '\n';
+    }
+    for (const TimedEvent& event : script.events) {
+        text += "at ";
+        appendTime(text, event.at, TimeText::Exact);
+        text += ' ';
+        std::visit([&text](const auto& action) { appendAction(text, action, TimeText::Exact); }, event.action);
+        text += '\n';
+    }
+    return text;
 }
 
 const char* hostAnswerName(HostAnswer answer) {

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "Classes/ScreenRoutes.h"
 #include "engine/core/Geometry.h"
 
 namespace winter::runner {
@@ -20,6 +21,9 @@ namespace winter::runner {
 // Actions:
 //   tap X Y                         design coordinates, origin bottom left
 //   drag X1 Y1 X2 Y2 SECONDS
+//   two-finger X1 Y1 X2 Y2 TO_X1 TO_Y1 TO_X2 TO_Y2 SECONDS
+//                                   two fingers down together, moved together, lifted together
+//   screen NAME                     the route table's screen (main-menu, flash-card, ...) at once
 //   back                            the system Back key
 //   background | foreground         the application leaves or re-enters the screen
 //   host movie-end | close-app | cancel-close | playback-finished | recording-finished
@@ -34,6 +38,14 @@ struct Drag {
     engine::Vec2 to;
     double seconds = 0.0;
 };
+struct TwoFingers {
+    engine::Vec2 from[2];
+    engine::Vec2 to[2];
+    double seconds = 0.0;
+};
+struct JumpTo {
+    ScreenId screen = ScreenId::MainMenu;
+};
 struct Back {};
 struct Background {};
 struct Foreground {};
@@ -47,7 +59,7 @@ struct Network {
 struct Shot {
     std::string fileName;
 };
-using Action = std::variant<Tap, Drag, Back, Background, Foreground, Host, Network, Shot>;
+using Action = std::variant<Tap, Drag, Back, Background, Foreground, Host, Network, Shot, TwoFingers, JumpTo>;
 
 struct TimedEvent {
     double at = 0.0;
@@ -83,5 +95,14 @@ struct ParseResult {
 // the same float.
 [[nodiscard]] std::string formatStart(std::int64_t epochSeconds);
 [[nodiscard]] std::string formatEvent(double at, const Action& action);
+
+// The name of a screen as written in a script.
+[[nodiscard]] const char* screenName(ScreenId screen);
+// Every screen of the route table, in its order.
+[[nodiscard]] const std::vector<ScreenId>& allScreens();
+
+// The script as text that parseScript() reads back to the same events (lines aside; the start
+// in whole seconds).
+[[nodiscard]] std::string formatScript(const Script& script);
 
 }  // namespace winter::runner

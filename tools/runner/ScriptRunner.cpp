@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <type_traits>
@@ -9,6 +10,7 @@
 #include "Classes/ANDROIDPlayMovie.h"
 #include "Classes/AndroidToolsForNative.h"
 #include "Classes/FollowRead/SKRecordManagerAndroid.h"
+#include "Classes/ScreenRoutes.h"
 #include "Classes/ZWHttpSingleton.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -22,6 +24,9 @@ constexpr const char* kActivity = "com/zelkoria/english/winter/QuobiGameActivity
 constexpr const char* kRecorder = "com/zelkoria/english/winter/RecordManager";
 constexpr const char* kVoid = "()V";
 constexpr const char* kText = "(Ljava/lang/String;)V";
+// The fingers of a two-finger touch.
+constexpr int kFirst = 0;
+constexpr int kSecond = 1;
 
 // Every request the game makes of its host; the network check is the one that answers.
 engine::HostMethod registerHost(engine::HeadlessHarness& harness) {
@@ -89,26 +94,35 @@ ScriptRunner::~ScriptRunner() {
 
 ScriptRunner::Report ScriptRunner::run(const Script& script) {
     Report report;
-    if (script.startEpochSeconds) {
-        m_harness.startAt(*script.startEpochSeconds);
+    if (!launch(script.startEpochSeconds, report)) {
+        return report;
+    }
+    for (const TimedEvent& event : script.events) {
+        if (!reach(event.at)) {
+            report.gameEnded = true;
+            break;
+        }
+        perform(event, report);
+    }
+    report.gameEnded = report.gameEnded || gameEnded();
+    return report;
+}
+
+bool ScriptRunner::launch(std::optional<double> startEpochSeconds, Report& report) {
+    if (startEpochSeconds) {
+        m_harness.startAt(*startEpochSeconds);
     }
     bool launched = false;
     m_harness.hostCallback([&] { launched = m_delegate.onLaunched(); });
     if (!launched) {
         report.faults.push_back({0, "the game did not launch"});
-        return report;
     }
-    for (const TimedEvent& event : script.events) {
-        advanceTo(event.at);
-        if (gameEnded()) {
-            report.gameEnded = true;
-            break;
-        }
-        perform(event, report);
-        ++report.eventsRun;
-    }
-    report.gameEnded = report.gameEnded || gameEnded();
-    return report;
+    return launched;
+}
+
+bool ScriptRunner::reach(double seconds) {
+    advanceTo(seconds);
+    return !gameEnded();
 }
 
 void ScriptRunner::perform(const TimedEvent& event, Report& report) {
@@ -119,6 +133,10 @@ void ScriptRunner::perform(const TimedEvent& event, Report& report) {
                 m_harness.tap(action.point);
             } else if constexpr (std::is_same_v<Kind, Drag>) {
                 m_harness.drag(action.from, action.to, action.seconds);
+            } else if constexpr (std::is_same_v<Kind, TwoFingers>) {
+                twoFingers(action);
+            } else if constexpr (std::is_same_v<Kind, JumpTo>) {
+                m_harness.hostCallback([&action] { ScreenRoutes::goTo(action.screen); });
             } else if constexpr (std::is_same_v<Kind, Back>) {
                 m_harness.back();
             } else if constexpr (std::is_same_v<Kind, Background>) {
@@ -142,6 +160,7 @@ void ScriptRunner::perform(const TimedEvent& event, Report& report) {
             }
         },
         event.action);
+    ++report.eventsRun;
 }
 
 void ScriptRunner::answer(HostAnswer answer) {
@@ -176,6 +195,23 @@ void ScriptRunner::answer(HostAnswer answer) {
     }
 }
 
+// Like a drag, with both fingers in every event: the multi-touch delegates see them together.
+void ScriptRunner::twoFingers(const TwoFingers& fingers) {
+    const auto at = [&fingers](float progress) {
+        return std::vector<engine::ScriptedInput::Finger>{
+            {kFirst, fingers.from[0] + (fingers.to[0] - fingers.from[0]) * progress},
+            {kSecond, fingers.from[1] + (fingers.to[1] - fingers.from[1]) * progress}};
+    };
+    const double frames = std::round(fingers.seconds * engine::FrameDriver::kFramesPerSecond);
+    const int steps = static_cast<int>(std::clamp(frames, 1.0, 1e6));
+    m_harness.pressFingers(at(0.0f));
+    for (int step = 1; step <= steps; ++step) {
+        m_harness.advanceFrames(1);
+        m_harness.moveFingers(at(static_cast<float>(step) / static_cast<float>(steps)));
+    }
+    m_harness.releaseFingers(at(1.0f));
+}
+
 // Drawing a frame in software costs far more than running it, so only the frames a screenshot can
 // show are drawn: the last one before each event and those an event runs itself (a tap, a drag).
 void ScriptRunner::advanceTo(double seconds) {
@@ -186,7 +222,7 @@ void ScriptRunner::advanceTo(double seconds) {
     while (m_harness.frames() + 1 < target && !gameEnded()) {
         m_harness.advanceFrames(1);
     }
-    director.setRenderer(&m_platform.renderer());
+    director.setRenderer(m_drawing ? &m_platform.renderer() : nullptr);
     if (m_harness.frames() < target && !gameEnded()) {
         m_harness.advanceFrames(1);
     }

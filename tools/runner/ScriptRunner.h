@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,11 +51,22 @@ class ScriptRunner final {
 
     // The trace goes to `out` while the script runs; writeTrace() then adds what is left.
     void streamTrace(std::ostream& out) { m_harness.streamTraceTo(&out); }
+
+    // The same in steps, for drivers that choose events as they go: launch() once, then for each
+    // event in order of time reach() its time and, unless the game has ended (false), perform() it.
+    [[nodiscard]] bool launch(std::optional<double> startEpochSeconds, Report& report);
+    [[nodiscard]] bool reach(double seconds);
+    void perform(const TimedEvent& event, Report& report);
+    [[nodiscard]] engine::HeadlessHarness& harness() { return m_harness; }
+    // Whether frames are drawn at all (default: those a screenshot can show). Without drawing the
+    // scenes still run, at a fraction of the cost; screenshots then show the last frame drawn.
+    void setDrawing(bool drawing) { m_drawing = drawing; }
+
     void writeTrace(std::ostream& out) const { m_harness.writeTrace(out); }
 
   private:
-    void perform(const TimedEvent& event, Report& report);
     void answer(HostAnswer answer);
+    void twoFingers(const TwoFingers& fingers);
     void advanceTo(double seconds);
     [[nodiscard]] bool gameEnded() const;
 
@@ -65,6 +77,7 @@ class ScriptRunner final {
     engine::SdlApp m_platform;
     std::unique_ptr<engine::SdlAudioBackend> m_decoder;  // null unless decodeAudio
     AppDelegate m_delegate;
+    bool m_drawing = true;
 };
 
 }  // namespace winter::runner

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -123,6 +124,63 @@ TEST(RunnerScriptTest, HostAnswersAreFoundByName) {
     EXPECT_FALSE(hostAnswerNamed("movie").has_value());
 }
 
+TEST(RunnerScriptTest, ReadsTwoFingersAndScreenJumps) {
+    const ParseResult parsed = parseScript(
+        "at 1 two-finger 100 200 300 400 110 210 290 390 0.25\n"
+        "at 2 screen decorate-snow\n");
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front().message;
+    const auto& fingers = std::get<TwoFingers>(parsed.script.events.at(0).action);
+    EXPECT_EQ(fingers.from[0].x, 100.0f);
+    EXPECT_EQ(fingers.from[1].y, 400.0f);
+    EXPECT_EQ(fingers.to[0].y, 210.0f);
+    EXPECT_EQ(fingers.to[1].x, 290.0f);
+    EXPECT_EQ(fingers.seconds, 0.25);
+    EXPECT_EQ(std::get<JumpTo>(parsed.script.events.at(1).action).screen, ScreenId::DecorateSnow);
+}
+
+TEST(RunnerScriptTest, EveryScreenHasItsOwnName) {
+    std::set<std::string> names;
+    for (const ScreenId screen : allScreens()) {
+        const ParseResult parsed = parseScript(std::string("at 1 screen ") + screenName(screen));
+        ASSERT_TRUE(parsed.errors.empty()) << screenName(screen);
+        EXPECT_EQ(std::get<JumpTo>(parsed.script.events.at(0).action).screen, screen);
+        names.insert(screenName(screen));
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(ScreenId::DecorateSnow) + 1);
+}
+
+TEST(RunnerScriptTest, AWrittenScriptReadsBackToTheSameEvents) {
+    Script script;
+    script.startEpochSeconds = 1450000000.0;
+    script.events = {
+        {0.017, Tap{{0.1f, 767.0f}}, 0},
+        {0.5, Drag{{1.0f, 2.0f}, {1279.5f, 3.25f}, 0.3}, 0},
+        {1.234, TwoFingers{{{1.0f, 2.0f}, {3.0f, 4.0f}}, {{5.0f, 6.0f}, {7.0f, 8.0f}}, 0.05}, 0},
+        {2, JumpTo{ScreenId::FollowReadRabbit}, 0},
+        {2, Back{}, 0},
+        {3, Background{}, 0},
+        {3.001, Foreground{}, 0},
+        {4, Host{HostAnswer::RecordingFinished}, 0},
+        {5, Network{true}, 0},
+        {6, Shot{"a.png"}, 0},
+    };
+    const std::string text = formatScript(script);
+    const ParseResult parsed = parseScript(text);
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front().message << "\n" << text;
+    EXPECT_EQ(parsed.script.startEpochSeconds, script.startEpochSeconds);
+    // Written again, the events read back give the same text: nothing was lost or rounded.
+    EXPECT_EQ(formatScript(parsed.script), text);
+    ASSERT_EQ(parsed.script.events.size(), script.events.size());
+    for (std::size_t i = 0; i < script.events.size(); ++i) {
+        EXPECT_EQ(parsed.script.events[i].at, script.events[i].at) << i;
+        EXPECT_EQ(parsed.script.events[i].action.index(), script.events[i].action.index()) << i;
+    }
+    EXPECT_EQ(std::get<Tap>(parsed.script.events[0].action).point.x, 0.1f);
+    EXPECT_EQ(std::get<Drag>(parsed.script.events[1].action).to.y, 3.25f);
+    EXPECT_EQ(std::get<TwoFingers>(parsed.script.events[2].action).to[1].y, 8.0f);
+    EXPECT_EQ(std::get<JumpTo>(parsed.script.events[3].action).screen, ScreenId::FollowReadRabbit);
+}
+
 struct BadScript {
     const char* text;
     std::size_t line;
@@ -156,6 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"at 2 tap 1 inf", 1, "'inf' is not a number"},
                     BadScript{"at 1 drag 0 0 1 1 0", 1, "positive number of seconds"},
                     BadScript{"at 1 back now", 1, "back takes no arguments"},
+                    BadScript{"at 1 two-finger 1 2 3 4 5 6 7 8", 1, "two-finger wants X1 Y1"},
+                    BadScript{"at 1 two-finger 1 2 3 4 5 6 7 8 0", 1, "positive number of seconds"},
+                    BadScript{"at 1 screen", 1, "screen wants one of main-menu"},
+                    BadScript{"at 1 screen the-moon", 1, "screen wants one of main-menu"},
                     BadScript{"at 1 host explode", 1, "host wants one of movie-end"},
                     BadScript{"at 1 network maybe", 1, "network wants on or off"},
                     BadScript{"at 1 shot ../escape.png", 1, "shot wants one file name"},

@@ -185,6 +185,20 @@ TEST_F(RunnerTest, LifecycleAndRecorderReportsReachTheGameAtTheirTimes) {
     }
 }
 
+// The skating game breaks every ice block a touch of the began set lands on: two fingers on two
+// blocks break both in one event.
+TEST_F(RunnerTest, ScreenJumpsAndTwoFingersReachTheScreenTogether) {
+    const Outcome outcome =
+        run("at 1 host movie-end\nat 2 screen skating\n"
+            "at 4 two-finger 200 120 380 90 210 120 390 90 0.1\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.messages;
+    const std::vector<std::string> lines = traceLines();
+    EXPECT_NE(indexOf(lines, R"({"t":2.017,"type":"scene","layer":"ZWSCSkating"})"), lines.size());
+    const std::string broken =
+        R"({"t":4.0,"type":"audio","op":"playEffect","file":"Skate/audio/s77pointice.wav","loop":false})";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), broken), 2) << outcome.messages;
+}
+
 TEST_F(RunnerTest, BadScriptLineIsReportedWithItsNumberAndNothingRuns) {
     const Outcome outcome = run("clock 2016-01-01T00:00:00Z\nat 1 host movie-end\n\nat 3 tap 640\n");
     EXPECT_EQ(outcome.status, 2);
