@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan, everything they link instrumented) and
-# runs one of them on its kept corpus, or minimises a kept corpus.
+# runs one of them on its kept corpus, or adds what runs found to a kept corpus.
 #
 #   run-fuzzers.sh TARGET [BUDGET] [JOBS]   fuzz TARGET; BUDGET is seconds with an "s" (default
 #                                           120s) or a number of executions shared by the JOBS
 #                                           parallel processes (default 1)
-#   run-fuzzers.sh merge TARGET             minimise the kept corpus (-merge=1) together with the
-#                                           inputs earlier runs found
+#   run-fuzzers.sh merge TARGET             add to the kept corpus (-merge=1) the inputs earlier
+#                                           runs found that reach new code
 #   run-fuzzers.sh list                     the targets
 #
 # Found inputs go to $WINTER_FUZZ_DIR/TARGET/corpus, crashes to .../artifacts (default dir:
@@ -43,10 +43,15 @@ build_target() {
   find "$build" -name "$1_fuzzer" -type f -perm -u+x | head -n 1
 }
 
-# The stored-settings target rewrites its file on every input: keep that off the disk.
+# The targets' own files (the stored-settings target rewrites its file on every input) go to a
+# temporary directory of this run, in memory where there is room, removed when the run ends.
+scratch_parent="${TMPDIR:-/tmp}"
 if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then
-  export TMPDIR=/dev/shm
+  scratch_parent=/dev/shm
 fi
+TMPDIR="$(mktemp -d "$scratch_parent/winter-fuzz-XXXXXX")"
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 case "${1:-}" in
   list)
@@ -57,18 +62,19 @@ case "${1:-}" in
     fuzzer="$(build_target "$target")"
     corpus="$repo/${kept[$target]}"
     found="$runs/$target/corpus"
-    merged="$(mktemp -d)"
     mkdir -p "$found"
-    "$fuzzer" -merge=1 "$merged" "$corpus" "$found"
-    # Kept inputs keep their names; the new ones are named after their digest.
-    declare -A names=()
-    for file in "$corpus"/*; do names[$(sha1sum <"$file" | cut -c1-40)]="$(basename "$file")"; done
+    # Every kept input stays (regressions among them); a found one joins only when it reaches an
+    # edge none before it reached. Edges, not hit counts: that keeps the corpus small.
     staged="$(mktemp -d)"
-    for file in "$merged"/*; do
-      digest="$(sha1sum <"$file" | cut -c1-40)"
-      cp "$file" "$staged/${names[$digest]:-found-${digest:0:12}}"
+    cp "$corpus"/* "$staged"/
+    "$fuzzer" -merge=1 -use_counters=0 "$staged" "$found"
+    for file in "$staged"/*; do
+      name="$(basename "$file")"
+      if [[ "$name" =~ ^[0-9a-f]{40}$ ]]; then
+        mv "$file" "$staged/found-${name:0:12}"
+      fi
     done
-    rm -rf "$corpus" "$merged"
+    rm -rf "$corpus"
     mv "$staged" "$corpus"
     chmod 755 "$corpus"
     echo "run-fuzzers: $target keeps $(ls "$corpus" | wc -l) inputs, $(du -sk "$corpus" | cut -f1) KiB"

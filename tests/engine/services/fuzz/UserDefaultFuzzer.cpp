@@ -9,38 +9,15 @@
 #include "engine/services/FileUtils.h"
 #include "tests/engine/services/fuzz/ReaderExercise.h"
 
-namespace {
-
-// The writable directory the settings file lives in for the whole run, removed at exit.
-class WritableDirectory {
-  public:
-    WritableDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "winter-settings-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_path = pattern;
-    }
-    ~WritableDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    WritableDirectory(const WritableDirectory&) = delete;
-    WritableDirectory& operator=(const WritableDirectory&) = delete;
-
-    [[nodiscard]] const std::string& path() const { return m_path; }
-
-  private:
-    std::string m_path;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static const WritableDirectory directory;
+    // A writable directory of this process's own; libFuzzer ends without running destructors, so
+    // tests/fuzz/run-fuzzers.sh removes it with the temporary directory it runs the target in.
+    std::string directory = (std::filesystem::temp_directory_path() / "winter-settings-fuzz-XXXXXX").string();
+    if (mkdtemp(directory.data()) == nullptr) {
+        std::abort();
+    }
     engine::Log::setEcho(false);  // an unreadable file is logged; millions of lines would only slow the run
-    engine::FileUtils::getInstance().setWritablePath(directory.path());
+    engine::FileUtils::getInstance().setWritablePath(directory);
     return 0;
 }
 
