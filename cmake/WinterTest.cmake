@@ -4,7 +4,12 @@ function(winter_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main winter_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${name})
+  if(WINTER_UBSAN_OPTIONS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${name}
+      ENVIRONMENT "UBSAN_OPTIONS=${WINTER_UBSAN_OPTIONS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${name})
+  endif()
 endfunction()
 
 # winter_add_fuzzer(name SOURCES a.cpp LIBS lib...) builds one libFuzzer target; only a WINTER_FUZZ

@@ -53,6 +53,9 @@ TMPDIR="$(mktemp -d "$scratch_parent/winter-fuzz-XXXXXX")"
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
+# The one recoverable check is silenced in RapidJSON's header alone and stops the run anywhere else.
+export UBSAN_OPTIONS="suppressions=$repo/tests/fuzz/ubsan.supp:halt_on_error=1:print_stacktrace=1"
+
 case "${1:-}" in
   list)
     printf '%s\n' "${!kept[@]}" | sort

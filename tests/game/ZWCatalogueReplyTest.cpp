@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ByteOrderMarkAndSpace",
                   joined({"\xEF\xBB\xBF \r\n\t", reply(R"({"image_path":"http://h/1.png"})"), "\n"}),
                   Urls{{"http://h/1.png"}}},
+        // RapidJSON skips each byte of the mark that is there, so a partial one is skipped too.
+        ReplyCase{"PartialByteOrderMark", joined({"\xEF\xBF", reply(R"({"image_path":"http://h/1.png"})")}),
+                  Urls{{"http://h/1.png"}}},
         ReplyCase{"DeepIgnoredMember",
                   joined({R"({"deep":)", kDeep, R"(,"code":"0","obj":{"7:新品上线":[]}})"}),
                   Urls{std::vector<std::string>{}}},
@@ -85,11 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"RootAnArray", joined({"[", reply(""), "]"}), std::nullopt},
         ReplyCase{"TrailingComma", reply(R"({"image_path":"http://h/1.png"},)"), std::nullopt},
         ReplyCase{"TextAfterTheRoot", joined({reply(""), " {}"}), std::nullopt},
-        ReplyCase{"ZeroByteAfterTheRoot", joined({reply(""), std::string_view("", 1)}), std::nullopt},
+        // RapidJSON reads a zero byte as the end of the text, as a C string ends.
+        ReplyCase{"TextAfterAZeroByteIgnored", joined({reply(""), std::string_view("\0 {}", 4)}),
+                  Urls{std::vector<std::string>{}}},
         ReplyCase{"Truncated", reply("").substr(0, 30), std::nullopt},
         ReplyCase{"RawControlCharacter", reply("{\"image_path\":\"http://h/\n.png\"}"), std::nullopt},
         ReplyCase{"LoneFirstSurrogate", reply(R"({"image_path":"http://h/\ud83d.png"})"), std::nullopt},
         ReplyCase{"LeadingZero", reply(R"({"image_path":"http://h/1.png","n":01})"), std::nullopt},
+        ReplyCase{"NumberTooBig", reply(R"({"image_path":"http://h/1.png","n":1e400})"), std::nullopt},
         ReplyCase{"BadLiteral", reply(R"({"image_path":"http://h/1.png","n":nul})"), std::nullopt},
         ReplyCase{"Empty", "", std::nullopt}),
     [](const auto& param) { return std::string(param.param.name); });
