@@ -1,11 +1,8 @@
 #include "Classes/ZWHttpSingleton.h"
 
-#include <rapidjson/document.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -14,6 +11,7 @@
 
 #include "Classes/JNItools.h"
 #include "Classes/MD5.h"
+#include "Classes/ZWCatalogueReply.h"
 #include "Classes/ZWIconImage.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
@@ -31,13 +29,6 @@ constexpr mode_t kCacheDirectoryMode = 0775;
 // The board cycles through a handful of icons; a reply listing thousands must not queue them all.
 constexpr std::size_t kMostIconsPerReply = 20;
 
-// Members of the catalogue reply.
-constexpr const char* kCode = "code";
-constexpr std::string_view kCodeOk = "0";
-constexpr const char* kObject = "obj";
-constexpr const char* kNewReleases = "7:新品上线";
-constexpr const char* kImagePath = "image_path";
-
 std::string& configuredServer() {
     static std::string server;
     return server;
@@ -45,24 +36,6 @@ std::string& configuredServer() {
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-// Only plain web addresses are fetched: no file:// or other schemes, no control characters that
-// could cut the URL short on its way to the transfer library.
-bool isWebUrl(std::string_view url) {
-    const bool printable = std::none_of(url.begin(), url.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f;
-    });
-    return printable && (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"));
 }
 
 // The catalogue request for a server address; a bare host is spoken to over plain http.
@@ -77,45 +50,6 @@ std::string catalogueUrlFor(std::string server) {
         server.insert(0, "http://");
     }
     return server + ZWHttpSingleton::kCataloguePath;
-}
-
-bool isString(const rapidjson::Value& value, std::string_view expected) {
-    return value.IsString() && std::string_view(value.GetString(), value.GetStringLength()) == expected;
-}
-
-// The icon URLs of a catalogue reply in display order, or nothing when the reply lacks any part of
-// its expected shape.
-std::optional<std::vector<std::string>> iconUrlsOf(const std::string& body) {
-    rapidjson::Document document;
-    // Iterative parsing: a hostile reply nested a million deep must not exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (document.HasParseError() || !document.IsObject()) {
-        return std::nullopt;
-    }
-    const auto code = document.FindMember(kCode);
-    if (code == document.MemberEnd() || !isString(code->value, kCodeOk)) {
-        return std::nullopt;
-    }
-    const auto object = document.FindMember(kObject);
-    if (object == document.MemberEnd() || !object->value.IsObject()) {
-        return std::nullopt;
-    }
-    const auto list = object->value.FindMember(kNewReleases);
-    if (list == object->value.MemberEnd() || !list->value.IsArray()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> urls;
-    for (const rapidjson::Value& element : list->value.GetArray()) {
-        if (!element.IsObject()) {
-            return std::nullopt;
-        }
-        const auto path = element.FindMember(kImagePath);
-        if (path == element.MemberEnd() || !path->value.IsString()) {
-            return std::nullopt;
-        }
-        urls.emplace_back(path->value.GetString(), path->value.GetStringLength());
-    }
-    return urls;
 }
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -235,7 +169,7 @@ void ZWHttpSingleton::httpRequestCompleted(const engine::HttpResponse& response)
         return;
     }
     // An unusable reply leaves `busy` set: the catalogue is not asked again in this run.
-    const std::optional<std::vector<std::string>> urls = iconUrlsOf(response.body);
+    const std::optional<std::vector<std::string>> urls = ZWCatalogueReply::iconUrlsOf(response.body);
     if (!urls) {
         engine::log("ZWHttpSingleton: the catalogue reply is not usable");
         return;
@@ -256,7 +190,7 @@ void ZWHttpSingleton::httpRequestCompleted(const engine::HttpResponse& response)
 }
 
 bool ZWHttpSingleton::takeIcon(const std::string& url) {
-    if (!isWebUrl(url)) {
+    if (!ZWCatalogueReply::isFetchable(url)) {
         engine::log("ZWHttpSingleton: skipped icon \"%s\": only http and https are fetched", url.c_str());
         return false;
     }

@@ -150,6 +150,9 @@ void escapeInto(std::string& out, const std::string& text) {
             case '>':
                 out += "&gt;";
                 break;
+            case '\r':  // a raw CR would read back as LF: XML parsers normalise line ends
+                out += "&#13;";
+                break;
             default:
                 out += c;
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/AutoreleasePool.h"
 
@@ -167,6 +168,24 @@ TEST(PropertyListTest, WrittenTreeReadsBackEqual) {
     ASSERT_EQ(backList->count(), 2u);
     EXPECT_EQ(backList->get<String>(0)->getString(), "");
     EXPECT_EQ(backList->get<Dictionary>(1)->count(), 0u);
+}
+
+// XML parsing turns a raw CR (alone or before LF) into LF, so the writer must not leave one raw.
+TEST(PropertyListTest, LineEndsInKeysAndTextReadBackAsWritten) {
+    for (const std::string text : {"\r", "a\rb", "\r\n", "\n", "x\n\r"}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const AutoreleasePool pool;
+        Dictionary* root = Dictionary::create();
+        root->setObject(String::create(text), text);
+
+        const auto written = PropertyList::write(*root);
+        ASSERT_TRUE(written.has_value());
+        const auto result = PropertyList::parse(*written);
+        const auto* back = dynamic_cast<Dictionary*>(result.root.get());
+        ASSERT_NE(back, nullptr) << result.error;
+        EXPECT_EQ(back->allKeys(), std::vector<std::string>{text});
+        EXPECT_EQ(back->stringForKey(text, "missing"), text);
+    }
 }
 
 TEST(PropertyListTest, WriterRefusesObjectsAPropertyListCannotHold) {
