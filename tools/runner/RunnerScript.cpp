@@ -438,7 +438,8 @@ std::string formatScript(const Script& script) {
         text += "at ";
         appendTime(text, event.at, TimeText::Exact);
         text += ' ';
-        std::visit([&text](const auto& action) { appendAction(text, action, TimeText::Exact); }, event.action);
+        std::visit([&text](const auto& action) { appendAction(text, action, TimeText::Exact); },
+                   event.action);
         text += '\n';
     }
     return text;
