@@ -5,9 +5,20 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
 
-SdlTexturePayload::SdlTexturePayload(std::weak_ptr<SDL_Renderer> owner, SDL_Texture* texture)
-    : m_owner(std::move(owner)), m_ownerAddress(m_owner.lock().get()), m_texture(texture) {}
+// Told by the pixel format alone: a palette may hold transparent colours and a colour key makes
+// one transparent, so only direct colour without an alpha channel or key counts.
+bool hasNoTransparency(SDL_Surface& surface) {
+    const Uint32 format = surface.format->format;
+    return !SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_ISPIXELFORMAT_ALPHA(format) &&
+           !SDL_HasColorKey(&surface);
+}
+
+}  // namespace
+
+SdlTexturePayload::SdlTexturePayload(std::weak_ptr<SDL_Renderer> owner, SDL_Texture* texture, bool opaque)
+    : m_owner(std::move(owner)), m_ownerAddress(m_owner.lock().get()), m_texture(texture), m_opaque(opaque) {}
 
 SdlTexturePayload::~SdlTexturePayload() {
     if (!m_owner.expired()) {
@@ -20,13 +31,14 @@ SDL_Texture* SdlTexturePayload::textureFor(const SDL_Renderer* renderer) const {
 }
 
 RefPtr<Texture> SdlTextureFactory::wrap(const std::string& fullPath, SDL_Texture* texture,
-                                        const std::shared_ptr<SDL_Renderer>& renderer) const {
+                                        const std::shared_ptr<SDL_Renderer>& renderer, bool opaque) const {
     int width = 0;
     int height = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return Texture::create(fullPath, width, height, std::make_unique<SdlTexturePayload>(renderer, texture));
+    return Texture::create(fullPath, width, height,
+                           std::make_unique<SdlTexturePayload>(renderer, texture, opaque));
 }
 
 RefPtr<Texture> SdlTextureFactory::fromSurface(const std::string& fullPath, SDL_Surface& surface) const {
@@ -46,7 +58,7 @@ RefPtr<Texture> SdlTextureFactory::fromSurface(const std::string& fullPath, SDL_
         log("SDL: cannot upload \"%s\": %s", fullPath.c_str(), SDL_GetError());
         return nullptr;
     }
-    return wrap(fullPath, texture, renderer);
+    return wrap(fullPath, texture, renderer, hasNoTransparency(surface));
 }
 
 RefPtr<Texture> SdlTextureFactory::target(const std::string& name, int pixelsWide, int pixelsHigh) const {
@@ -60,7 +72,7 @@ RefPtr<Texture> SdlTextureFactory::target(const std::string& name, int pixelsWid
         log("SDL: cannot create a %dx%d drawing target: %s", pixelsWide, pixelsHigh, SDL_GetError());
         return nullptr;
     }
-    return wrap(name, texture, renderer);
+    return wrap(name, texture, renderer, false);
 }
 
 SDL_Texture* SdlTextureFactory::sdlTexture(const Texture& texture) const {
