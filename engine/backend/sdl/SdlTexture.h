@@ -39,6 +39,7 @@ class SdlTextureFactory final {
     explicit SdlTextureFactory(std::weak_ptr<SDL_Renderer> renderer) : m_renderer(std::move(renderer)) {}
 
     // Uploads `surface` (any format; alpha kept). Null when the renderer is gone or SDL fails.
+    // The surface's pixels may be left converted to the texture's layout: free it afterwards.
     [[nodiscard]] RefPtr<Texture> fromSurface(const std::string& fullPath, SDL_Surface& surface) const;
     // A transparent texture that the renderer can draw into. Null on failure.
     [[nodiscard]] RefPtr<Texture> target(const std::string& name, int pixelsWide, int pixelsHigh) const;
