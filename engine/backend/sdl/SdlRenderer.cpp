@@ -109,6 +109,7 @@ SDL_Texture* SdlRenderer::sdlTextureOf(const Texture* texture) {
         const auto* payload = dynamic_cast<const SdlTexturePayload*>(texture->getPayload());
         m_cachedTexture = texture;
         m_cachedSdlTexture = payload ? payload->textureFor(m_renderer) : nullptr;
+        m_cachedOpaque = payload && payload->opaque();
     }
     return m_cachedSdlTexture;
 }
@@ -134,10 +135,14 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
     if (!texture) {
         return;  // made by another backend or for a renderer that is gone: nothing to show
     }
+    // Blending a fully opaque pixel gives the pixel itself; the software renderer copies without
+    // blending several times faster.
+    const SDL_BlendMode textureBlend =
+        blend == SDL_BLENDMODE_BLEND && quad.opacity == 255 && m_cachedOpaque ? SDL_BLENDMODE_NONE : blend;
     if (quad.sourceRotated && upright) {
-        copyRotatedRegion(texture, blend, quad);
+        copyRotatedRegion(texture, textureBlend, quad);
     } else {
-        addTriangles(texture, blend, quad);
+        addTriangles(texture, textureBlend, quad);
     }
 }
 

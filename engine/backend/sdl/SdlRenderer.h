@@ -86,6 +86,7 @@ class SdlRenderer final : public Renderer {
     // The last texture looked up, so runs of one texture skip the payload lookup.
     const Texture* m_cachedTexture = nullptr;
     SDL_Texture* m_cachedSdlTexture = nullptr;
+    bool m_cachedOpaque = false;
 
     bool m_capture = false;
     RgbaImage m_lastFrame;

@@ -208,6 +208,60 @@ TEST_F(SdlRendererTest, AdditiveTexturedQuadAddsItsAlphaWeightedColour) {
     EXPECT_TRUE(colorNear(atDesign(frame, 300, 300), {200, 0, 228, 255}, 2));
 }
 
+// Pictures without an alpha channel are copied unblended at full opacity; every other case must
+// still show what lies under them.
+struct OverRed {
+    const char* name;
+    Uint32 format;
+    bool colorKeyed;  // the picture's colour is its key: every pixel transparent
+    Uint8 opacity;
+    float degrees;
+    Rgba expected;
+};
+
+void PrintTo(const OverRed& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SdlRendererOverRedTest : public SdlRendererTest, public ::testing::WithParamInterface<OverRed> {};
+
+TEST_P(SdlRendererOverRedTest, GreenPictureOverRedShowsWhatItsAlphaAndOpacityLeave) {
+    const OverRed& c = GetParam();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, SDL_BITSPERPIXEL(c.format), c.format);
+    const Uint32 green =
+        SDL_MapRGBA(surface->format, 0, 255, 0, SDL_ISPIXELFORMAT_ALPHA(c.format) ? 64 : 255);
+    SDL_FillRect(surface, nullptr, green);
+    if (c.colorKeyed) {
+        SDL_SetColorKey(surface, SDL_TRUE, green);
+    }
+    const RefPtr<Texture> picture = upload(surface);
+    TexturedQuad quad;
+    quad.texture = picture.get();
+    quad.source = {0, 0, 8, 8};
+    quad.size = {8, 8};
+    // 200 x 200 about the centre (400, 300), turned `degrees` counter-clockwise.
+    const float radians = c.degrees * 3.14159265f / 180.0f;
+    const float cosine = 25.0f * std::cos(radians);
+    const float sine = 25.0f * std::sin(radians);
+    quad.transform = {cosine, sine, -sine, cosine, 400 - 4 * cosine + 4 * sine, 300 - 4 * sine - 4 * cosine};
+    quad.opacity = c.opacity;
+
+    const RgbaImage frame = drawFrame({solid({200, 100, 400, 400}, {255, 0, 0}), quad});
+    EXPECT_TRUE(colorNear(atDesign(frame, 400, 300), c.expected, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, SdlRendererOverRedTest,
+    ::testing::Values(
+        OverRed{"opaque", SDL_PIXELFORMAT_RGB24, false, 255, 0, kGreen},
+        OverRed{"opaque_turned", SDL_PIXELFORMAT_RGB24, false, 255, 30, kGreen},
+        OverRed{"opaque_half_opacity", SDL_PIXELFORMAT_RGB24, false, 128, 0, {127, 128, 0, 255}},
+        OverRed{"opaque_turned_half_opacity", SDL_PIXELFORMAT_RGB24, false, 128, 30, {127, 128, 0, 255}},
+        OverRed{"colour_keyed", SDL_PIXELFORMAT_RGB24, true, 255, 0, kRed},
+        OverRed{"quarter_alpha", SDL_PIXELFORMAT_RGBA32, false, 255, 0, {191, 64, 0, 255}},
+        OverRed{"quarter_alpha_turned", SDL_PIXELFORMAT_RGBA32, false, 255, 30, {191, 64, 0, 255}}),
+    [](const ::testing::TestParamInfo<OverRed>& param) { return param.param.name; });
+
 TEST_F(SdlRendererTest, NestedClipsDrawOnlyInTheirIntersection) {
     SdlRenderer& renderer = app->renderer();
     renderer.beginFrame();
