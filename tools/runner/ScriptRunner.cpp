@@ -14,6 +14,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/services/JniHelper.h"
 #include "engine/services/TextureCache.h"
+#include "engine/services/UserDefault.h"
 
 namespace winter::runner {
 namespace {
@@ -91,6 +92,10 @@ ScriptRunner::Report ScriptRunner::run(const Script& script) {
     Report report;
     if (script.startEpochSeconds) {
         m_harness.startAt(*script.startEpochSeconds);
+    }
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    for (const StoredSetting& setting : script.settings) {
+        settings.setIntegerForKey(setting.key, setting.value);
     }
     bool launched = false;
     m_harness.hostCallback([&] { launched = m_delegate.onLaunched(); });
