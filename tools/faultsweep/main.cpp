@@ -124,9 +124,16 @@ int main(int argc, char** argv) {
     }
 
     const auto start = std::chrono::steady_clock::now();
+    const auto removeOwnWork = [&] {
+        if (line->ownWork && !options.keep) {
+            std::error_code ignored;
+            fs::remove_all(options.work, ignored);
+        }
+    };
     FaultSweep sweep(options);
     if (const std::string failure = sweep.runBaseline(); !failure.empty()) {
         std::cerr << "winter-faultsweep: a session on the intact tree is not clean: " << failure << '\n';
+        removeOwnWork();
         return kBadInput;
     }
     std::size_t passed = 0;
@@ -150,10 +157,7 @@ int main(int argc, char** argv) {
                       << std::flush;
         }
     });
-    if (line->ownWork && !options.keep) {
-        std::error_code ignored;
-        fs::remove_all(options.work, ignored);
-    }
+    removeOwnWork();
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& asset : unopened) {
