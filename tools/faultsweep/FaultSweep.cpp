@@ -49,6 +49,20 @@ std::string lastLines(const std::string& text, std::size_t count) {
     return start < text.size() ? text.substr(start + 1) : std::string();
 }
 
+// Calls `each` for 0 .. count-1 on up to `jobs` threads, each index once; returns when all are done.
+void inParallel(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& each) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next++; index < count; index = next++) {
+            each(index);
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (unsigned job = 0; job < std::max(1u, jobs); ++job) {
+        workers.emplace_back(work);
+    }
+}
+
 }  // namespace
 
 Session readTrace(const std::string& jsonLines) {
@@ -73,14 +87,14 @@ Session readTrace(const std::string& jsonLines) {
 
 FaultSweep::FaultSweep(Options options) : m_options(std::move(options)) {}
 
-FaultSweep::Played FaultSweep::play(const fs::path& tree, const fs::path& directory) const {
+FaultSweep::Played FaultSweep::play(const fs::path& tree, const fs::path& directory,
+                                    const fs::path& script) const {
     const fs::path out = directory / "out";
     const fs::path output = directory / "output.txt";
     fs::create_directories(out);
     const Ending ending = runChild(
         m_options.runner,
-        {"--decode-audio", "--assets", tree.string(), "--out", out.string(), m_options.script.string()},
-        output);
+        {"--decode-audio", "--assets", tree.string(), "--out", out.string(), script.string()}, output);
     Played played;
     played.output = readFile(output);
     if (!ending.exited || ending.status != 0) {
@@ -95,56 +109,94 @@ FaultSweep::Played FaultSweep::play(const fs::path& tree, const fs::path& direct
     return played;
 }
 
-std::string FaultSweep::runBaseline() {
-    const fs::path directory = m_options.work / "intact";
+FaultSweep::Baseline FaultSweep::playIntact(std::size_t script) const {
+    const fs::path directory = m_options.work / ("intact-" + std::to_string(script));
     Played played;
+    Baseline baseline;
     {
         const FaultyTree tree(m_options.assets, directory / "assets");
         OpenedFiles opened(tree.root());
-        played = play(tree.root(), directory);
-        m_opened = opened.collect();
+        played = play(tree.root(), directory, m_options.scripts[script]);
+        baseline.opened = opened.collect();
     }
     if (!m_options.keep) {
         std::error_code ignored;
         fs::remove_all(directory, ignored);
     }
     if (!played.failure.empty()) {
-        return played.failure;
+        baseline.failure = played.failure;
+    } else if (played.session.scenes.empty()) {
+        baseline.failure = "the script shows no screen";
     }
-    if (played.session.scenes.empty()) {
-        return "the script shows no screen";
+    baseline.session = std::move(played.session);
+    return baseline;
+}
+
+std::string FaultSweep::runBaseline() {
+    m_baselines.assign(m_options.scripts.size(), {});
+    inParallel(m_options.scripts.size(), m_options.jobs, [&](std::size_t script) {
+        try {
+            m_baselines[script] = playIntact(script);
+        } catch (const std::exception& error) {
+            m_baselines[script].failure = error.what();
+        }
+    });
+    for (std::size_t script = 0; script < m_baselines.size(); ++script) {
+        if (!m_baselines[script].failure.empty()) {
+            return m_options.scripts[script].string() + ": " + m_baselines[script].failure;
+        }
     }
-    m_baseline = std::move(played.session);
     return {};
 }
 
-bool FaultSweep::namesNewly(const std::string& line, const std::string& asset) const {
-    return line.find(asset) != std::string::npos &&
-           std::ranges::find(m_baseline.logLines, line) == m_baseline.logLines.end();
+std::string FaultSweep::judge(const std::string& asset, const fs::path& tree, const fs::path& directory,
+                              std::size_t script, bool& otherWay) const {
+    const Session& intact = m_baselines[script].session;
+    const Played played = play(tree, directory, m_options.scripts[script]);
+    otherWay = otherWay || (played.failure.empty() && played.session.scenes != intact.scenes);
+    // The runner checks the tree's marker file before the game starts and names it when missing.
+    if (played.refusedTree && played.output.find(asset) != std::string::npos) {
+        return {};
+    }
+    if (!played.failure.empty()) {
+        return played.failure;
+    }
+    const bool named = std::ranges::any_of(played.session.logLines, [&](const std::string& line) {
+        return line.find(asset) != std::string::npos &&
+               std::ranges::find(intact.logLines, line) == intact.logLines.end();
+    });
+    return named ? std::string() : std::string("no log line names it");
 }
 
 CaseResult FaultSweep::runCase(const std::string& asset, Fault fault, std::size_t index) const {
     CaseResult result{asset, fault, false, {}};
-    if (!m_opened.contains(asset)) {
+    std::vector<std::size_t> scripts;
+    for (std::size_t script = 0; script < m_baselines.size(); ++script) {
+        if (m_baselines[script].opened.contains(asset)) {
+            scripts.push_back(script);
+        }
+    }
+    if (scripts.empty()) {
         result.unreached = true;
         return result;
     }
     const fs::path directory = m_options.work / std::to_string(index);
     {
         const FaultyTree tree(m_options.assets, directory / "assets", asset, fault);
-        const Played played = play(tree.root(), directory);
-        result.otherWay = played.failure.empty() && played.session.scenes != m_baseline.scenes;
-        // The runner checks the tree's marker file before the game starts and names it when missing.
-        if (played.refusedTree && played.output.find(asset) != std::string::npos) {
-            result.passed = true;
-        } else if (!played.failure.empty()) {
-            result.why = played.failure;
-        } else if (std::ranges::none_of(played.session.logLines,
-                                        [&](const std::string& line) { return namesNewly(line, asset); })) {
-            result.why = "no log line names it";
-        } else {
-            result.passed = true;
+        for (const std::size_t script : scripts) {
+            const std::string why =
+                judge(asset, tree.root(), directory / std::to_string(script), script, result.otherWay);
+            if (!why.empty()) {
+                result.why += m_options.scripts.size() > 1
+                                  ? m_options.scripts[script].filename().string() + ": " + why
+                                  : why;
+                result.why += '\n';
+            }
         }
+    }
+    result.passed = result.why.empty();
+    if (!result.passed) {
+        result.why.pop_back();
     }
     if (!m_options.keep) {
         std::error_code ignored;
@@ -165,24 +217,16 @@ std::vector<CaseResult> FaultSweep::run(const std::function<void(const CaseResul
         }
     }
     std::vector<CaseResult> results(cases.size());
-    std::atomic<std::size_t> next{0};
     std::mutex reporting;
-    const auto work = [&] {
-        for (std::size_t index = next++; index < cases.size(); index = next++) {
-            try {
-                results[index] = runCase(cases[index].asset, cases[index].fault, index);
-            } catch (const std::exception& error) {
-                results[index] = {cases[index].asset, cases[index].fault, false, error.what()};
-            }
-            const std::lock_guard lock(reporting);
-            report(results[index]);
+    inParallel(cases.size(), m_options.jobs, [&](std::size_t index) {
+        try {
+            results[index] = runCase(cases[index].asset, cases[index].fault, index);
+        } catch (const std::exception& error) {
+            results[index] = {cases[index].asset, cases[index].fault, false, error.what()};
         }
-    };
-    std::vector<std::jthread> workers;
-    for (unsigned job = 0; job < std::max(1u, m_options.jobs); ++job) {
-        workers.emplace_back(work);
-    }
-    workers.clear();
+        const std::lock_guard lock(reporting);
+        report(results[index]);
+    });
     return results;
 }
 

@@ -27,20 +27,21 @@ struct CaseResult {
     // The game went through other screens than on the intact tree: a button drawn as nothing
     // cannot be tapped, so this is told, not failed.
     bool otherWay = false;
-    // A file the intact session never opens: this session cannot show its fault, so the case is
-    // not run.
+    // A file no script's intact session opens: no session can show its fault, so the case is not
+    // run.
     bool unreached = false;
 };
 
-// For each named asset and each fault: a faulty copy of the tree, the runner playing the script
-// on it in a child process, and two checks: the runner ended normally with status 0, and a log
-// line the intact session did not write names the file.
+// For each named asset and each fault: a faulty copy of the tree, the runner playing on it, in a
+// child process each, every script whose intact session opened the file, and for each two checks:
+// the runner ended normally with status 0, and a log line that script's intact session did not
+// write names the file. A case passes when every such script passes.
 class FaultSweep {
   public:
     struct Options {
         std::filesystem::path runner;  // the winter-runner executable
         std::filesystem::path assets;  // the intact tree
-        std::filesystem::path script;
+        std::vector<std::filesystem::path> scripts;
         std::filesystem::path work;  // faulty trees and outputs go here, one directory a case
         unsigned jobs = 1;
         std::vector<std::string> assetsToFault;  // relative paths
@@ -50,8 +51,8 @@ class FaultSweep {
 
     explicit FaultSweep(Options options);
 
-    // Plays the script on an intact copy of the tree, noting the files it opens; the reason when
-    // that session is not clean.
+    // Plays each script on an intact copy of the tree, noting the files it opens; the reason when
+    // one of those sessions is not clean, naming its script.
     [[nodiscard]] std::string runBaseline();
     // Every case, `report` called for each as it finishes (from one thread at a time).
     std::vector<CaseResult> run(const std::function<void(const CaseResult&)>& report);
@@ -63,14 +64,23 @@ class FaultSweep {
         std::string output;        // the runner's standard output and error
         Session session;
     };
-    Played play(const std::filesystem::path& tree, const std::filesystem::path& directory) const;
+    // What a script's session on the intact tree did.
+    struct Baseline {
+        std::string failure;  // empty when clean
+        Session session;
+        std::set<std::string> opened;  // the files it opened
+    };
+    Played play(const std::filesystem::path& tree, const std::filesystem::path& directory,
+                const std::filesystem::path& script) const;
+    Baseline playIntact(std::size_t script) const;
+    // Empty when the script's session on `tree` passes, else why not.
+    [[nodiscard]] std::string judge(const std::string& asset, const std::filesystem::path& tree,
+                                    const std::filesystem::path& directory, std::size_t script,
+                                    bool& otherWay) const;
     CaseResult runCase(const std::string& asset, Fault fault, std::size_t index) const;
-    // Whether `line` names `asset` and the intact session did not write it.
-    [[nodiscard]] bool namesNewly(const std::string& line, const std::string& asset) const;
 
     Options m_options;
-    Session m_baseline;
-    std::set<std::string> m_opened;  // the files the intact session opened
+    std::vector<Baseline> m_baselines;  // one a script, in the order of the scripts
 };
 
 }  // namespace winter::faultsweep

@@ -1,4 +1,4 @@
-// winter-faultsweep: plays a runner script on copies of the asset tree in which each file the game
+// winter-faultsweep: plays runner scripts on copies of the asset tree in which each file the game
 // names is missing, cut to half its size or to a few bytes, one file and one fault at a time, and
 // prints each case that crashed or went unlogged (and, as a note, each that took another way
 // through the screens), then "N of N".
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,14 +29,15 @@ constexpr int kBadInput = 2;
 
 constexpr const char* kUsage =
     "usage: winter-faultsweep --runner FILE --assets DIR [--jobs N] [--work DIR] [--keep]\n"
-    "                         [--only FILE]... [--fault missing|half|few-bytes]... SCRIPT\n"
+    "                         [--only FILE]... [--fault missing|half|few-bytes]... SCRIPT...\n"
     "  --runner FILE  the winter-runner executable\n"
     "  --assets DIR   the intact asset tree (left untouched)\n"
     "  --jobs N       sessions at once (default: the number of cores)\n"
     "  --work DIR     where the faulty trees go (default: a new directory in the temp directory)\n"
     "  --keep         keep every case's tree, trace and output\n"
     "  --only FILE    fault this file only (repeatable; default: every file the game names)\n"
-    "  --fault KIND   this fault only (repeatable; default: all three)\n";
+    "  --fault KIND   this fault only (repeatable; default: all three)\n"
+    "  SCRIPT...      runner scripts; each faulty file is played by the scripts that open it\n";
 
 struct CommandLine {
     FaultSweep::Options sweep;
@@ -45,7 +47,6 @@ struct CommandLine {
 std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
     CommandLine line;
     line.sweep.jobs = std::max(1u, std::thread::hardware_concurrency());
-    bool haveScript = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -69,15 +70,14 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv) {
                 return std::nullopt;
             }
             line.sweep.faults.push_back(*fault);
-        } else if (!arg.starts_with("--") && !haveScript) {
-            line.sweep.script = arg;
-            haveScript = true;
+        } else if (!arg.starts_with("--")) {
+            line.sweep.scripts.emplace_back(arg);
         } else {
             std::cerr << "winter-faultsweep: unexpected argument '" << arg << "'\n";
             return std::nullopt;
         }
     }
-    if (line.sweep.runner.empty() || line.sweep.assets.empty() || !haveScript) {
+    if (line.sweep.runner.empty() || line.sweep.assets.empty() || line.sweep.scripts.empty()) {
         return std::nullopt;
     }
     return line;
@@ -124,16 +124,25 @@ int main(int argc, char** argv) {
     }
 
     const auto start = std::chrono::steady_clock::now();
+    const auto removeOwnWork = [&] {
+        if (line->ownWork && !options.keep) {
+            std::error_code ignored;
+            fs::remove_all(options.work, ignored);
+        }
+    };
     FaultSweep sweep(options);
     if (const std::string failure = sweep.runBaseline(); !failure.empty()) {
-        std::cerr << "winter-faultsweep: the session on the intact tree is not clean: " << failure << '\n';
+        std::cerr << "winter-faultsweep: a session on the intact tree is not clean: " << failure << '\n';
+        removeOwnWork();
         return kBadInput;
     }
     std::size_t passed = 0;
     std::size_t unreached = 0;
+    std::set<std::string> unopened;
     const std::vector<CaseResult> results = sweep.run([&](const CaseResult& result) {
         if (result.unreached) {
             ++unreached;
+            unopened.insert(result.asset);
             return;
         }
         if (result.otherWay) {
@@ -148,15 +157,15 @@ int main(int argc, char** argv) {
                       << std::flush;
         }
     });
-    if (line->ownWork && !options.keep) {
-        std::error_code ignored;
-        fs::remove_all(options.work, ignored);
-    }
+    removeOwnWork();
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    for (const std::string& asset : unopened) {
+        std::cout << "not run: " << asset << '\n';
+    }
     const std::size_t run = results.size() - unreached;
     std::cout << "winter-faultsweep: " << passed << " of " << run << " cases pass ("
               << options.assetsToFault.size() << " files x " << options.faults.size() << " faults; "
-              << unreached << " not run: files the session never opens; " << seconds << " s)\n";
+              << unreached << " not run: files no session opens; " << seconds << " s)\n";
     return passed == run ? 0 : kFaultsFound;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <utility>
 
 #include "engine/backend/headless/FrameDriver.h"
@@ -95,10 +96,13 @@ class LineParser {
                 "a date such as 2016-01-01T00:00:00Z");
         } else if (words[0] == "seed-second") {
             start(words, wholeSeconds, "whole seconds since 1970, such as 1450000000");
+        } else if (words[0] == "setting") {
+            setting(words);
         } else if (words[0] == "at") {
             timed(words);
         } else {
-            fail("unknown command '" + std::string(words[0]) + "' (expected clock, seed-second or at)");
+            fail("unknown command '" + std::string(words[0]) +
+                 "' (expected clock, seed-second, setting or at)");
         }
     }
 
@@ -134,6 +138,31 @@ class LineParser {
         }
         m_startLine = m_line;
         m_result.script.startEpochSeconds = value;
+    }
+
+    void setting(const std::vector<std::string_view>& words) {
+        int value = 0;
+        if (words.size() != 3 || !integer(words[2], value)) {
+            fail("setting wants a key and a whole number, such as 'setting gameLanguage 1'");
+            return;
+        }
+        if (!m_result.script.events.empty()) {
+            fail("setting must come before the first timed event");
+            return;
+        }
+        const auto earlier = m_settingLines.find(std::string(words[1]));
+        if (earlier != m_settingLines.end()) {
+            fail("the setting " + earlier->first + " is already set on line " +
+                 std::to_string(earlier->second));
+            return;
+        }
+        m_settingLines.emplace(words[1], m_line);
+        m_result.script.settings.push_back({std::string(words[1]), value});
+    }
+
+    static bool integer(std::string_view word, int& value) {
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        return error == std::errc() && end == word.data() + word.size();
     }
 
     void timed(const std::vector<std::string_view>& words) {
@@ -271,6 +300,7 @@ class LineParser {
     ParseResult& m_result;
     std::size_t m_line = 0;
     std::size_t m_startLine = 0;
+    std::map<std::string, std::size_t, std::less<>> m_settingLines;  // key -> the line that set it
     double m_lastTime = 0.0;
 };
 
@@ -432,6 +462,13 @@ std::string formatScript(const Script& script) {
     std::string text;
     if (script.startEpochSeconds) {
         text += formatStart(static_cast<std::int64_t>(*script.startEpochSeconds));
+        text += '\n';
+    }
+    for (const StoredSetting& setting : script.settings) {
+        text += "setting ";
+        text += setting.key;
+        text += ' ';
+        text += std::to_string(setting.value);
         text += '\n';
     }
     for (const TimedEvent& event : script.events) {

@@ -17,6 +17,8 @@ namespace winter::runner {
 //   clock 2016-01-01T00:00:00Z      the virtual start date (also "YYYY-MM-DD", offsets "+HH:MM")
 //   seed-second 1450000000          the same as whole seconds since the epoch: what a random
 //                                   draw made at the start is seeded with
+//   setting KEY INTEGER             the game's stored integer setting KEY holds INTEGER when it
+//                                   starts (before the first timed event; once a key)
 //   at T ACTION                     T seconds of virtual time after the start, in order
 // Actions:
 //   tap X Y                         design coordinates, origin bottom left
@@ -67,8 +69,14 @@ struct TimedEvent {
     std::size_t line = 0;
 };
 
+struct StoredSetting {
+    std::string key;
+    int value = 0;
+};
+
 struct Script {
     std::optional<double> startEpochSeconds;  // none: the runner's default date
+    std::vector<StoredSetting> settings;      // stored before the game starts
     std::vector<TimedEvent> events;           // by time, in the order written among equal times
 };
 
@@ -101,8 +109,8 @@ struct ParseResult {
 // Every screen of the route table, in its order.
 [[nodiscard]] const std::vector<ScreenId>& allScreens();
 
-// The script as text that parseScript() reads back to the same events (lines aside; the start
-// in whole seconds).
+// The script as text that parseScript() reads back to the same settings and events (lines aside;
+// the start in whole seconds).
 [[nodiscard]] std::string formatScript(const Script& script);
 
 }  // namespace winter::runner

@@ -16,6 +16,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/services/JniHelper.h"
 #include "engine/services/TextureCache.h"
+#include "engine/services/UserDefault.h"
 
 namespace winter::runner {
 namespace {
@@ -111,6 +112,10 @@ ScriptRunner::Report ScriptRunner::run(const Script& script) {
 bool ScriptRunner::launch(std::optional<double> startEpochSeconds, Report& report) {
     if (startEpochSeconds) {
         m_harness.startAt(*startEpochSeconds);
+    }
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    for (const StoredSetting& setting : script.settings) {
+        settings.setIntegerForKey(setting.key, setting.value);
     }
     bool launched = false;
     m_harness.hostCallback([&] { launched = m_delegate.onLaunched(); });

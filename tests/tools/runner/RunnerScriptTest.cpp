@@ -54,6 +54,16 @@ TEST(RunnerScriptTest, SeedSecondSetsTheStartInWholeSeconds) {
     EXPECT_EQ(parsed.script.startEpochSeconds, 1450000000.0);
 }
 
+TEST(RunnerScriptTest, SettingsAreKeptInTheirOrder) {
+    const ParseResult parsed = parseScript("setting gameLanguage 1\nsetting UnitScene -2\nat 1 back\n");
+    ASSERT_TRUE(parsed.errors.empty());
+    ASSERT_EQ(parsed.script.settings.size(), 2u);
+    EXPECT_EQ(parsed.script.settings[0].key, "gameLanguage");
+    EXPECT_EQ(parsed.script.settings[0].value, 1);
+    EXPECT_EQ(parsed.script.settings[1].key, "UnitScene");
+    EXPECT_EQ(parsed.script.settings[1].value, -2);
+}
+
 TEST(RunnerScriptTest, WithoutAStartTheRunnerKeepsItsDefault) {
     const ParseResult parsed = parseScript("at 1 back");
     ASSERT_TRUE(parsed.errors.empty());
@@ -152,6 +162,7 @@ TEST(RunnerScriptTest, EveryScreenHasItsOwnName) {
 TEST(RunnerScriptTest, AWrittenScriptReadsBackToTheSameEvents) {
     Script script;
     script.startEpochSeconds = 1450000000.0;
+    script.settings = {{"gameLanguage", 1}, {"level", -3}};
     script.events = {
         {0.017, Tap{{0.1f, 767.0f}}, 0},
         {0.5, Drag{{1.0f, 2.0f}, {1279.5f, 3.25f}, 0.3}, 0},
@@ -168,6 +179,9 @@ TEST(RunnerScriptTest, AWrittenScriptReadsBackToTheSameEvents) {
     const ParseResult parsed = parseScript(text);
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front().message << "\n" << text;
     EXPECT_EQ(parsed.script.startEpochSeconds, script.startEpochSeconds);
+    ASSERT_EQ(parsed.script.settings.size(), 2u);
+    EXPECT_EQ(parsed.script.settings[1].key, "level");
+    EXPECT_EQ(parsed.script.settings[1].value, -3);
     // Written again, the events read back give the same text: nothing was lost or rounded.
     EXPECT_EQ(formatScript(parsed.script), text);
     ASSERT_EQ(parsed.script.events.size(), script.events.size());
@@ -231,7 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"seed-second -5", 1, "seed-second wants whole seconds"},
                     BadScript{"seed-second 1.5", 1, "seed-second wants whole seconds"},
                     BadScript{"at 1 back\nclock 2016-01-01\n", 2, "before the first timed event"},
-                    BadScript{"clock 2016-01-01\nseed-second 1450000000\n", 2, "already set on line 1"}));
+                    BadScript{"clock 2016-01-01\nseed-second 1450000000\n", 2, "already set on line 1"},
+                    BadScript{"setting gameLanguage", 1, "setting wants a key and a whole number"},
+                    BadScript{"setting gameLanguage 1.5", 1, "setting wants a key and a whole number"},
+                    BadScript{"setting gameLanguage one", 1, "setting wants a key and a whole number"},
+                    BadScript{"at 1 back\nsetting gameLanguage 1\n", 2, "before the first timed event"},
+                    BadScript{"setting Skate 1\nsetting Skate 0\n", 2, "Skate is already set on line 1"}));
 
 TEST(RunnerScriptTest, ReportsEveryBadLineNotJustTheFirst) {
     const ParseResult parsed = parseScript("at 1 back\nat 2 jump\nat 3 back\nat 4 tap\n");

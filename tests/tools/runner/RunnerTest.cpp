@@ -261,6 +261,20 @@ TEST_F(RunnerTest, AssetRootWithoutATreeFailsAtOnceNamingIt) {
     }
 }
 
+// The parents' corner draws its goals picture by the stored "gameLanguage": a script's setting
+// reaches the game before it starts.
+TEST_F(RunnerTest, SettingLineIsStoredBeforeTheGameStarts) {
+    const std::string parentsCorner = "at 0.5 host movie-end\nat 1 tap 1160 725\nat 2 shot parents.png\n";
+    std::vector<std::string> shots;
+    for (const std::string setting : {"", "setting gameLanguage 0\n", "setting gameLanguage 1\n"}) {
+        ASSERT_EQ(run(setting + parentsCorner).status, 0) << setting;
+        shots.push_back(readFile(out() / "parents.png"));
+        ASSERT_FALSE(shots.back().empty()) << setting;
+    }
+    EXPECT_EQ(shots[0], shots[1]);
+    EXPECT_NE(shots[0], shots[2]);
+}
+
 TEST_F(RunnerTest, ShotBeforeAnyFrameFailsWithItsLine) {
     const Outcome outcome = run("at 0 shot first.png\n");
     EXPECT_EQ(outcome.status, 1);
