@@ -86,7 +86,7 @@ void Monkey::runRound(std::size_t round, std::size_t count, Report& report) cons
     const auto fail = [&](std::string message) {
         report.failure = Failure{report.eventsRun, round, std::move(message)};
     };
-    if (!runner.launch(std::nullopt, played)) {
+    if (!runner.launch(std::nullopt, {}, played)) {
         fail("the game did not launch");
         return;
     }

@@ -95,7 +95,7 @@ ScriptRunner::~ScriptRunner() {
 
 ScriptRunner::Report ScriptRunner::run(const Script& script) {
     Report report;
-    if (!launch(script.startEpochSeconds, report)) {
+    if (!launch(script.startEpochSeconds, script.settings, report)) {
         return report;
     }
     for (const TimedEvent& event : script.events) {
@@ -109,12 +109,13 @@ ScriptRunner::Report ScriptRunner::run(const Script& script) {
     return report;
 }
 
-bool ScriptRunner::launch(std::optional<double> startEpochSeconds, Report& report) {
+bool ScriptRunner::launch(std::optional<double> startEpochSeconds,
+                          const std::vector<StoredSetting>& storedSettings, Report& report) {
     if (startEpochSeconds) {
         m_harness.startAt(*startEpochSeconds);
     }
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    for (const StoredSetting& setting : script.settings) {
+    for (const StoredSetting& setting : storedSettings) {
         settings.setIntegerForKey(setting.key, setting.value);
     }
     bool launched = false;

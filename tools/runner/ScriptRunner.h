@@ -54,7 +54,8 @@ class ScriptRunner final {
 
     // The same in steps, for drivers that choose events as they go: launch() once, then for each
     // event in order of time reach() its time and, unless the game has ended (false), perform() it.
-    [[nodiscard]] bool launch(std::optional<double> startEpochSeconds, Report& report);
+    [[nodiscard]] bool launch(std::optional<double> startEpochSeconds,
+                              const std::vector<StoredSetting>& storedSettings, Report& report);
     [[nodiscard]] bool reach(double seconds);
     void perform(const TimedEvent& event, Report& report);
     [[nodiscard]] engine::HeadlessHarness& harness() { return m_harness; }
