@@ -24,7 +24,7 @@ run_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_SANITIZE=ON 
 # the JNI utility and the host callbacks handed to the engine thread, the audio backend's finished
 # callbacks, the catalogue client, and the runner whose host reports come from threads of their own.
 threaded=(engine_core_test engine_settings_writer_test engine_http_client_test loopback_http_test engine_jni_helper_test engine_sdl_test game_record_manager_test game_catalogue_test game_follow_read_handover_test runner_script_test runner_test)
-# The JVM cases whose host reports cross threads run too, the library under ThreadSanitizer inside a
+# The JVM case whose host reports cross threads runs too, the library under ThreadSanitizer inside a
 # JVM that is not (tests/jni/tsan-jvm.supp leaves out the JVM's own calls).
 jvm_threaded=(winter winter_jni_probe winter_jni_test winter_host)
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWINTER_WERROR=ON -DWINTER_TSAN=ON -DWINTER_BENCH=OFF
