@@ -6,6 +6,7 @@ import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.LockSupport;
+import java.util.concurrent.locks.ReentrantLock;
 
 /**
  * The thread the whole game runs on: it creates the engine, runs the work other threads queued for
@@ -31,7 +32,8 @@ final class EngineThread {
     private volatile boolean started;
     private volatile long frames;
     // Held while a frame or queued work runs; reports from other threads take it to land between frames.
-    private final Object frameLock = new Object();
+    // Fair: a frame loop that runs behind takes it again at once, and would starve a waiting report.
+    private final ReentrantLock frameLock = new ReentrantLock(true);
     // Valid on the engine thread only, between creation and destruction.
     private long handle;
     // Set before the engine is created and freed after it is destroyed; 0 when nothing is kept.
@@ -67,8 +69,11 @@ final class EngineThread {
      * but never while a frame runs, so that its time in a recording is the time the game sees.
      */
     void betweenFrames(Runnable report) {
-        synchronized (frameLock) {
+        frameLock.lock();
+        try {
             report.run();
+        } finally {
+            frameLock.unlock();
         }
     }
 
@@ -196,9 +201,12 @@ final class EngineThread {
     }
 
     private void closeRecording() {
-        synchronized (frameLock) {
+        frameLock.lock();
+        try {
             NativeEngine.nativeCloseRecording(recording);
             recording = 0;
+        } finally {
+            frameLock.unlock();
         }
     }
 
@@ -234,7 +242,8 @@ final class EngineThread {
         long last = startNanos;
         while (!stopRequested) {
             final long frameStart;
-            synchronized (frameLock) {
+            frameLock.lock();
+            try {
                 for (Runnable work = queue.poll(); work != null; work = queue.poll()) {
                     work.run();
                 }
@@ -249,6 +258,8 @@ final class EngineThread {
                     return;
                 }
                 ++frames;
+            } finally {
+                frameLock.unlock();
             }
             if (options.frameLimit() > 0 && frames >= options.frameLimit()) {
                 return;
