@@ -1,29 +1,14 @@
 #include "bench/playthrough/Playthrough.h"
 
-#include <SDL.h>
-
 #include <stdexcept>
-#include <thread>
 
-#include "Classes/ANDROIDPlayMovie.h"
-#include "Classes/AndroidToolsForNative.h"
-#include "Classes/FollowRead/SKRecordManagerAndroid.h"
-#include "engine/director/Director.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/services/JniHelper.h"
-#include "engine/services/TextureCache.h"
+#include "engine/scene/Node.h"
 
 namespace winter::bench {
 namespace {
 
 using Input = TourStep::Input;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kActivity = "com/zelkoria/english/winter/QuobiGameActivity";
-constexpr const char* kRecorder = "com/zelkoria/english/winter/RecordManager";
-constexpr const char* kVoid = "()V";
-constexpr const char* kText = "(Ljava/lang/String;)V";
 
 // Longer than any screen takes to move on by itself (the win screen shows for 3 s).
 constexpr std::uint64_t kMostFramesToArrive = 10 * engine::FrameDriver::kFramesPerSecond;
@@ -78,39 +63,12 @@ constexpr TourStep kTour[] = {
     {Input::Wait, "ZWMainScene"},
 };
 
-// Every request the game makes of its host, as the runner registers them.
-void registerHost(engine::HeadlessHarness& harness) {
-    for (const char* method : {"sendMSG_PlayVedio", "sendMSG_ColoseAPPDialog", "sendMSG_MoreAPPClick"}) {
-        harness.addHostMethod(kActivity, method, kVoid);
-    }
-    harness.addHostMethod(kActivity, "sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V");
-    harness.addHostMethod(kActivity, "sendMSG_UpdateMediaImages", kText);
-    harness.addHostMethod(kRecorder, "startRecord", kVoid);
-    harness.addHostMethod(kRecorder, "play", kText);
-    harness.addHostMethod(kActivity, "isNetWorkOk", "()Z").returns(false);
-}
-
-engine::SdlApp::Options offscreen() {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    engine::SdlApp::Options options;
-    options.offscreen = true;
-    options.audio = false;
+runner::ScriptRunner::Options runnerOptions(const std::filesystem::path& assetRoot) {
+    runner::ScriptRunner::Options options;
+    options.assetRoot = assetRoot;
+    // Nothing reads the frames back: a device only shows them.
+    options.captureFrames = false;
     return options;
-}
-
-std::string asDirectory(const std::filesystem::path& path) {
-    std::string text = path.string();
-    if (!text.empty() && text.back() != '/') {
-        text += '/';
-    }
-    return text;
-}
-
-// The recorder's reports come from a thread of the host's, as on a device.
-void reportFromHostThread(void (*native)(JNIEnv*, jclass)) {
-    std::thread host([native] { native(engine::JniHelper::getEnv(), nullptr); });
-    host.join();
 }
 
 }  // namespace
@@ -120,37 +78,19 @@ std::span<const TourStep> gameTour() {
 }
 
 Playthrough::Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace)
-    : m_platform(offscreen()) {
-    registerHost(m_harness);
-    m_harness.streamTraceTo(&trace);
-    m_harness.setAssetRoot(asDirectory(assetRoot));
-    // Nothing reads the frames back: a device only shows them.
-    m_platform.renderer().setCaptureFrames(false);
-    engine::Director::getInstance().setRenderer(&m_platform.renderer());
-}
-
-Playthrough::~Playthrough() {
-    if (ANDROIDPlayMovie* player = ANDROIDPlayMovie::sharePlayer()) {
-        player->moviePlayEnd();
-    }
-    engine::Director::getInstance().reset();
-    engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
-    engine::TextureCache::getInstance().removeAllTextures();
+    : m_runner(runnerOptions(assetRoot)) {
+    m_runner.streamTrace(trace);
 }
 
 Playthrough::Switch Playthrough::launch() {
-    bool launched = false;
-    m_harness.hostCallback([&] { launched = m_delegate.onLaunched(); });
-    if (!launched) {
+    runner::ScriptRunner::Report report;
+    if (!m_runner.launch(std::nullopt, {}, report)) {
         throw std::runtime_error("the game did not launch");
     }
     holdFrame(runFrame());
     commitHeldFrame();
     const Clock::time_point start = Clock::now();
-    m_harness.hostCallback([this] {
-        Java_com_zelkoria_english_winter_AndroidToolsForNative_nativePlayMovieEnd(m_harness.jniEnv(),
-                                                                                  nullptr);
-    });
+    perform(runner::Host{runner::HostAnswer::MovieEnd});
     return awaitScreen("ZWMainScene", start, {});
 }
 
@@ -166,24 +106,23 @@ std::optional<Playthrough::Switch> Playthrough::play(const TourStep& step, doubl
         case Input::Tap:
         case Input::TapTag: {
             const engine::Vec2 point = step.input == Input::Tap ? step.point : middleOfChild(step.tag);
-            m_harness.press(engine::ScriptedInput::kDefaultFinger, point);
-            release = [this, point] { m_harness.release(engine::ScriptedInput::kDefaultFinger, point); };
+            harness().press(engine::ScriptedInput::kDefaultFinger, point);
+            release = [this, point] { harness().release(engine::ScriptedInput::kDefaultFinger, point); };
             break;
         }
         case Input::Back:
-            m_harness.back();
+            perform(runner::Back{});
             break;
         case Input::Route:
-            ScreenRoutes::goTo(step.route);
+            perform(runner::JumpTo{step.route});
             break;
         case Input::Wait:
             break;
         case Input::Playback:
-            reportFromHostThread(Java_com_zelkoria_english_winter_RecordManager_audioPlayerDidFinishPlaying);
+            perform(runner::Host{runner::HostAnswer::PlaybackFinished});
             break;
         case Input::Recording:
-            reportFromHostThread(
-                Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording);
+            perform(runner::Host{runner::HostAnswer::RecordingFinished});
             break;
     }
     std::optional<Switch> result;
@@ -199,10 +138,15 @@ std::optional<Playthrough::Switch> Playthrough::play(const TourStep& step, doubl
     return result;
 }
 
+void Playthrough::perform(const runner::Action& action) {
+    runner::ScriptRunner::Report report;
+    m_runner.perform({0.0, action, 0}, report);
+}
+
 Playthrough::Timed Playthrough::runFrame() {
     Timed frame;
     frame.start = Clock::now();
-    m_harness.advanceFrames(1);
+    m_runner.advanceFrame();
     frame.end = Clock::now();
     return frame;
 }
@@ -220,28 +164,28 @@ void Playthrough::commitHeldFrame() {
 void Playthrough::holdFrame(const Timed& frame) {
     commitHeldFrame();
     m_held = frame;
-    m_heldLayer = m_harness.runningLayerClass();
+    m_heldLayer = harness().runningLayerClass();
 }
 
 Playthrough::Switch Playthrough::awaitScreen(const char* layer, std::optional<Clock::time_point> start,
                                              const std::function<void()>& afterFirstFrame) {
-    Switch change{m_harness.runningLayerClass(), layer, {}};
-    const engine::Scene* before = m_harness.runningScene();
+    Switch change{harness().runningLayerClass(), layer, {}};
+    const engine::Scene* before = harness().runningScene();
     for (std::uint64_t frame = 0; frame < kMostFramesToArrive; ++frame) {
         const Timed timed = runFrame();
         if (frame == 0 && afterFirstFrame) {
             afterFirstFrame();
         }
-        if (m_harness.runningScene() == before) {
+        if (harness().runningScene() == before) {
             // Before the input's switch lands, its frames are part of it.
             if (!start) {
                 holdFrame(timed);
             }
             continue;
         }
-        if (m_harness.runningLayerClass() != layer) {
+        if (harness().runningLayerClass() != layer) {
             throw std::runtime_error("expected " + std::string(layer) + ", came " +
-                                     m_harness.runningLayerClass());
+                                     harness().runningLayerClass());
         }
         // A change that came by itself was asked for in the frame before.
         change.took = timed.end - (start ? *start : (m_held ? m_held->start : timed.start));
@@ -259,10 +203,10 @@ void Playthrough::dwell(double seconds) {
 }
 
 engine::Vec2 Playthrough::middleOfChild(int tag) const {
-    const engine::Node* child = m_harness.find({tag});
+    const engine::Node* child = harness().find({tag});
     if (!child) {
         throw std::runtime_error("no child with tag " + std::to_string(tag) + " on " +
-                                 m_harness.runningLayerClass());
+                                 harness().runningLayerClass());
     }
     const engine::Rect box = child->getBoundingBox();
     return {box.getMidX(), box.getMidY()};

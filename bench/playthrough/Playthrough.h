@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/AppDelegate.h"
 #include "Classes/ScreenRoutes.h"
-#include "engine/backend/headless/HeadlessHarness.h"
-#include "engine/backend/sdl/SdlApp.h"
 #include "engine/core/Geometry.h"
+#include "tools/runner/ScriptRunner.h"
 
 namespace winter::bench {
 
@@ -40,7 +38,7 @@ struct TourStep {
 // Every screen of the game, from the main menu and back to it.
 [[nodiscard]] std::span<const TourStep> gameTour();
 
-// The game on the harness with SDL's offscreen software renderer drawing every frame, timed by
+// The game on the runner with SDL's offscreen software renderer drawing every frame, timed by
 // the wall clock frame by frame. A switch runs from the frame of its input (for a change that
 // comes by itself: the frame that asks for it) to the end of the first frame drawn with the new
 // screen; every other frame is a frame outside switches.
@@ -61,7 +59,6 @@ class Playthrough final {
     // The run's trace is streamed to `trace`, as the runner does, so that it is not held in
     // memory. Throws std::runtime_error when the offscreen platform cannot start.
     Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace);
-    ~Playthrough();
     Playthrough(const Playthrough&) = delete;
     Playthrough& operator=(const Playthrough&) = delete;
 
@@ -80,6 +77,9 @@ class Playthrough final {
         std::chrono::steady_clock::time_point end;
     };
 
+    [[nodiscard]] engine::HeadlessHarness& harness() { return m_runner.harness(); }
+    [[nodiscard]] const engine::HeadlessHarness& harness() const { return m_runner.harness(); }
+    void perform(const runner::Action& action);
     Timed runFrame();
     // Counts the frame held back, as it turned out not to ask for a switch.
     void commitHeldFrame();
@@ -90,10 +90,7 @@ class Playthrough final {
     void dwell(double seconds);
     [[nodiscard]] engine::Vec2 middleOfChild(int tag) const;
 
-    // Declared before the platform: the platform must go first, while the harness's services stand.
-    engine::HeadlessHarness m_harness;
-    engine::SdlApp m_platform;
-    AppDelegate m_delegate;
+    runner::ScriptRunner m_runner;
     std::optional<Timed> m_held;  // the last frame, until it is known whether it asked for a switch
     std::string m_heldLayer;
     Frame m_longest;

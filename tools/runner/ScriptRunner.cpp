@@ -74,6 +74,7 @@ void reportFromHostThread(void (*native)(JNIEnv*, jclass)) {
 ScriptRunner::ScriptRunner(const Options& options)
     : m_options(options), m_networkCheck(registerHost(m_harness)), m_platform(offscreen()) {
     m_harness.setAssetRoot(asDirectory(options.assetRoot));
+    m_platform.renderer().setCaptureFrames(options.captureFrames);
     ZWHttpSingleton::setCatalogueServer(options.catalogueServer);
     m_networkCheck.returns(!options.catalogueServer.empty());
     if (options.decodeAudio) {
@@ -199,6 +200,11 @@ void ScriptRunner::answer(HostAnswer answer) {
                 Java_com_zelkoria_english_winter_RecordManager_audioRecorderDidFinishRecording);
             break;
     }
+}
+
+void ScriptRunner::advanceFrame() {
+    engine::Director::getInstance().setRenderer(m_drawing ? &m_platform.renderer() : nullptr);
+    m_harness.advanceFrames(1);
 }
 
 // Like a drag, with both fingers in every event: the multi-touch delegates see them together.

@@ -31,6 +31,8 @@ class ScriptRunner final {
         // Every sound also goes to SDL_mixer on its silent dummy driver, which reads and decodes
         // the files as a device does, so that a sound it cannot load is logged.
         bool decodeAudio = false;
+        // Each drawn frame is read back for screenshots; a driver that takes none can skip that.
+        bool captureFrames = true;
     };
 
     struct Report {
@@ -58,7 +60,10 @@ class ScriptRunner final {
                               const std::vector<StoredSetting>& storedSettings, Report& report);
     [[nodiscard]] bool reach(double seconds);
     void perform(const TimedEvent& event, Report& report);
+    // One frame of virtual time, drawn unless drawing is off: for drivers that time frames.
+    void advanceFrame();
     [[nodiscard]] engine::HeadlessHarness& harness() { return m_harness; }
+    [[nodiscard]] const engine::HeadlessHarness& harness() const { return m_harness; }
     // Whether frames are drawn at all (default: those a screenshot can show). Without drawing the
     // scenes still run, at a fraction of the cost; screenshots then show the last frame drawn.
     void setDrawing(bool drawing) { m_drawing = drawing; }
