@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(std::endian::native == std::endian::little, "samples are copied without byte swapping");
 
 namespace {
@@ -86,16 +90,25 @@ void bytesToFloat(const unsigned char* in, float* out, int count) {
     }
 }
 
-// Staged through a small typed array, so that the conversion loop vectorises.
+// Eight values a step where SSE2 is there, as in the writer; every 16-bit value and its scaling by
+// 2^-15 are exact in single precision, so the floats are those of the loop, which also takes the tail.
 void shortsToFloat(const unsigned char* in, float* out, int count) {
-    constexpr int kStage = 256;
-    std::int16_t stage[kStage];
-    for (int base = 0; base < count; base += kStage) {
-        const int n = std::min(kStage, count - base);
-        std::memcpy(stage, in + 2 * base, static_cast<std::size_t>(n) * 2);
-        for (int i = 0; i < n; ++i) {
-            out[base + i] = static_cast<float>(stage[i]) * 0x1p-15f;
-        }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(0x1p-15f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+        // Each value into the top half of a 32-bit lane, then shifted down with its sign.
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(values, values), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(values, values), 16);
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(low), scale));
+        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(high), scale));
+    }
+#endif
+    for (; i < count; ++i) {
+        std::int16_t value;
+        std::memcpy(&value, in + 2 * i, 2);
+        out[i] = static_cast<float>(value) * 0x1p-15f;
     }
 }
 
@@ -140,6 +153,17 @@ WavInFile::WavInFile(std::FILE* stream) {
         static_cast<void>(file.release());
         throw;
     }
+}
+
+WavInFile::WavInFile(const void* data, std::size_t size) {
+    // Read mode never writes through the pointer.
+    file.reset(::fmemopen(const_cast<void*>(data), size, "rb"));
+    if (!file) {
+        throw std::runtime_error("Error : Unable to open the bytes in memory for reading.");
+    }
+    // Buffered all the same: an unbuffered memory stream hands its bytes out one at a time.
+    bufferStream(file.get());
+    init();
 }
 
 void WavInFile::init() {

@@ -19,6 +19,9 @@ class WavInFile : protected WavFileBase {
     // Parses the headers from the stream's current position. The reader owns the stream once
     // constructed; when construction throws, the stream stays with the caller.
     explicit WavInFile(std::FILE* stream);
+    // Parses the headers from `size` bytes in memory, which must stay unchanged while the reader
+    // lives: a file already read whole is not read from disk a second time.
+    WavInFile(const void* data, std::size_t size);
     ~WavInFile() override = default;
 
     // 8-bit files only: the bytes as stored.
