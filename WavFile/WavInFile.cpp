@@ -132,12 +132,13 @@ void int32ToFloat(const unsigned char* in, float* out, int count) {
 }  // namespace
 
 WavInFile::WavInFile(const char* fileName) {
-    file.reset(std::fopen(fileName, "rb"));
-    if (!file) {
+    std::FILE* stream = std::fopen(fileName, "rb");
+    if (stream == nullptr) {
         throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
                                  "\" for reading.");
     }
-    bufferStream(file.get());
+    bufferStream(stream);
+    source = WavByteSource(stream);
     init();
 }
 
@@ -145,29 +146,22 @@ WavInFile::WavInFile(std::FILE* stream) {
     if (stream == nullptr) {
         throw std::runtime_error("Error : Unable to access input stream for reading");
     }
-    file.reset(stream);
+    source = WavByteSource(stream);
     try {
         init();
     } catch (...) {
         // A stream that was passed in stays with the caller when construction fails.
-        static_cast<void>(file.release());
+        static_cast<void>(source.releaseStream());
         throw;
     }
 }
 
-WavInFile::WavInFile(const void* data, std::size_t size) {
-    // Read mode never writes through the pointer.
-    file.reset(::fmemopen(const_cast<void*>(data), size, "rb"));
-    if (!file) {
-        throw std::runtime_error("Error : Unable to open the bytes in memory for reading.");
-    }
-    // Buffered all the same: an unbuffered memory stream hands its bytes out one at a time.
-    bufferStream(file.get());
+WavInFile::WavInFile(const void* data, std::size_t size) : source(data, size) {
     init();
 }
 
 void WavInFile::init() {
-    headerStart = std::ftell(file.get());
+    headerStart = source.tell();
     if (readWavHeaders() != 0) {
         throw std::runtime_error("Input file is corrupt or not a WAV file");
     }
@@ -208,7 +202,7 @@ int WavInFile::readWavHeaders() {
 
 int WavInFile::readRIFFBlock() {
     unsigned char block[12];
-    if (std::fread(block, 1, sizeof block, file.get()) != sizeof block) {
+    if (source.read(block, sizeof block) != sizeof block) {
         return -1;
     }
     std::memcpy(&header, block, sizeof block);
@@ -217,11 +211,11 @@ int WavInFile::readRIFFBlock() {
 
 int WavInFile::readHeaderBlock() {
     char id[4];
-    if (std::fread(id, 1, sizeof id, file.get()) != sizeof id || !isValidChunkId(id)) {
+    if (source.read(id, sizeof id) != sizeof id || !isValidChunkId(id)) {
         return -1;
     }
     std::uint32_t length;
-    if (std::fread(&length, 1, sizeof length, file.get()) != sizeof length) {
+    if (source.read(&length, sizeof length) != sizeof length) {
         return -1;
     }
     if (tagIs(id, "fmt ")) {
@@ -234,7 +228,7 @@ int WavInFile::readHeaderBlock() {
         }
         const auto fieldBytes = std::min<std::size_t>(length, kFormatFieldsSize);
         unsigned char fields[kFormatFieldsSize];
-        if (std::fread(fields, 1, fieldBytes, file.get()) != fieldBytes) {
+        if (source.read(fields, fieldBytes) != fieldBytes) {
             return -1;
         }
         std::memcpy(reinterpret_cast<unsigned char*>(&header) + kFormatFieldsOffset, fields, fieldBytes);
@@ -245,7 +239,7 @@ int WavInFile::readHeaderBlock() {
         header.dataLength = length;
         return 1;
     }
-    if (!skipBytes(length) || std::feof(file.get())) {
+    if (!skipBytes(length) || source.atEnd()) {
         return -1;
     }
     if (length % 2 != 0) {
@@ -260,7 +254,7 @@ bool WavInFile::readFormatExtension(std::uint32_t length) {
         return skipBytes(length);
     }
     unsigned char extension[kExtensionSize];
-    if (std::fread(extension, 1, sizeof extension, file.get()) != sizeof extension) {
+    if (source.read(extension, sizeof extension) != sizeof extension) {
         return false;
     }
     std::memcpy(subFormat.data(), extension + kSubFormatOffset, subFormat.size());
@@ -276,7 +270,7 @@ bool WavInFile::skipBytes(std::uint32_t count) {
     std::array<unsigned char, 4096> scratch;
     while (count > 0) {
         const auto step = std::min<std::size_t>(count, scratch.size());
-        if (std::fread(scratch.data(), 1, step, file.get()) != step) {
+        if (source.read(scratch.data(), step) != step) {
             return false;
         }
         count -= static_cast<std::uint32_t>(step);
@@ -287,10 +281,7 @@ bool WavInFile::skipBytes(std::uint32_t count) {
 // Writers that follow the RIFF rules pad a chunk of odd length with a zero byte, others don't;
 // no chunk id starts with a zero byte, so one here is the pad.
 void WavInFile::skipPadByte() {
-    const int c = std::fgetc(file.get());
-    if (c != 0 && c != EOF) {
-        std::ungetc(c, file.get());
-    }
+    source.skipZeroByte();
 }
 
 std::size_t WavInFile::readData(void* buffer, std::size_t bytes) {
@@ -299,7 +290,7 @@ std::size_t WavInFile::readData(void* buffer, std::size_t bytes) {
     if (bytes == 0) {
         return 0;
     }
-    const std::size_t delivered = std::fread(buffer, 1, bytes, file.get());
+    const std::size_t delivered = source.read(buffer, bytes);
     dataBytesRead += static_cast<std::int64_t>(delivered);
     return delivered;
 }
@@ -383,11 +374,11 @@ int WavInFile::read(float* buffer, int maxCount) {
 }
 
 int WavInFile::eof() const {
-    return dataBytesRead >= std::int64_t{header.dataLength} || std::feof(file.get()) ? 1 : 0;
+    return dataBytesRead >= std::int64_t{header.dataLength} || source.atEnd() ? 1 : 0;
 }
 
 int WavInFile::rewind() {
-    if (headerStart < 0 || std::fseek(file.get(), headerStart, SEEK_SET) != 0) {
+    if (headerStart < 0 || !source.seek(headerStart)) {
         return -1;
     }
     const int result = readWavHeaders();

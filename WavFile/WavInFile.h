@@ -6,6 +6,7 @@
 #include <string>
 
 #include "WavFile/RiffWaveHeader.h"
+#include "WavFile/WavByteSource.h"
 #include "WavFile/WavFileBase.h"
 
 // Reads the samples of a PCM RIFF/WAVE file as unsigned 8-bit bytes, signed 16-bit values or floats.
@@ -20,7 +21,7 @@ class WavInFile : protected WavFileBase {
     // constructed; when construction throws, the stream stays with the caller.
     explicit WavInFile(std::FILE* stream);
     // Parses the headers from `size` bytes in memory, which must stay unchanged while the reader
-    // lives: a file already read whole is not read from disk a second time.
+    // lives: a file already read whole is read in place, not from disk a second time.
     WavInFile(const void* data, std::size_t size);
     ~WavInFile() override = default;
 
@@ -61,7 +62,7 @@ class WavInFile : protected WavFileBase {
     void skipPadByte();
     std::size_t readData(void* buffer, std::size_t bytes);
 
-    wavfile_detail::FileHandle file;
+    WavByteSource source;
     // 64-bit so that data chunks beyond 2 GiB count correctly.
     std::int64_t dataBytesRead = 0;
     // Where the headers begin; -1 for a stream that cannot tell its position.
