@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(std::endian::native == std::endian::little, "samples are copied without byte swapping");
 
 namespace {
@@ -86,16 +90,25 @@ void bytesToFloat(const unsigned char* in, float* out, int count) {
     }
 }
 
-// Staged through a small typed array, so that the conversion loop vectorises.
+// Eight values a step where SSE2 is there, as in the writer; every 16-bit value and its scaling by
+// 2^-15 are exact in single precision, so the floats are those of the loop, which also takes the tail.
 void shortsToFloat(const unsigned char* in, float* out, int count) {
-    constexpr int kStage = 256;
-    std::int16_t stage[kStage];
-    for (int base = 0; base < count; base += kStage) {
-        const int n = std::min(kStage, count - base);
-        std::memcpy(stage, in + 2 * base, static_cast<std::size_t>(n) * 2);
-        for (int i = 0; i < n; ++i) {
-            out[base + i] = static_cast<float>(stage[i]) * 0x1p-15f;
-        }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(0x1p-15f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+        // Each value into the top half of a 32-bit lane, then shifted down with its sign.
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(values, values), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(values, values), 16);
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(low), scale));
+        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(high), scale));
+    }
+#endif
+    for (; i < count; ++i) {
+        std::int16_t value;
+        std::memcpy(&value, in + 2 * i, 2);
+        out[i] = static_cast<float>(value) * 0x1p-15f;
     }
 }
 
@@ -119,12 +132,13 @@ void int32ToFloat(const unsigned char* in, float* out, int count) {
 }  // namespace
 
 WavInFile::WavInFile(const char* fileName) {
-    file.reset(std::fopen(fileName, "rb"));
-    if (!file) {
+    std::FILE* stream = std::fopen(fileName, "rb");
+    if (stream == nullptr) {
         throw std::runtime_error(std::string("Error : Unable to open file \"") + fileName +
                                  "\" for reading.");
     }
-    bufferStream(file.get());
+    bufferStream(stream);
+    source = WavByteSource(stream);
     init();
 }
 
@@ -132,18 +146,22 @@ WavInFile::WavInFile(std::FILE* stream) {
     if (stream == nullptr) {
         throw std::runtime_error("Error : Unable to access input stream for reading");
     }
-    file.reset(stream);
+    source = WavByteSource(stream);
     try {
         init();
     } catch (...) {
         // A stream that was passed in stays with the caller when construction fails.
-        static_cast<void>(file.release());
+        static_cast<void>(source.releaseStream());
         throw;
     }
 }
 
+WavInFile::WavInFile(const void* data, std::size_t size) : source(data, size) {
+    init();
+}
+
 void WavInFile::init() {
-    headerStart = std::ftell(file.get());
+    headerStart = source.tell();
     if (readWavHeaders() != 0) {
         throw std::runtime_error("Input file is corrupt or not a WAV file");
     }
@@ -184,7 +202,7 @@ int WavInFile::readWavHeaders() {
 
 int WavInFile::readRIFFBlock() {
     unsigned char block[12];
-    if (std::fread(block, 1, sizeof block, file.get()) != sizeof block) {
+    if (source.read(block, sizeof block) != sizeof block) {
         return -1;
     }
     std::memcpy(&header, block, sizeof block);
@@ -193,11 +211,11 @@ int WavInFile::readRIFFBlock() {
 
 int WavInFile::readHeaderBlock() {
     char id[4];
-    if (std::fread(id, 1, sizeof id, file.get()) != sizeof id || !isValidChunkId(id)) {
+    if (source.read(id, sizeof id) != sizeof id || !isValidChunkId(id)) {
         return -1;
     }
     std::uint32_t length;
-    if (std::fread(&length, 1, sizeof length, file.get()) != sizeof length) {
+    if (source.read(&length, sizeof length) != sizeof length) {
         return -1;
     }
     if (tagIs(id, "fmt ")) {
@@ -210,7 +228,7 @@ int WavInFile::readHeaderBlock() {
         }
         const auto fieldBytes = std::min<std::size_t>(length, kFormatFieldsSize);
         unsigned char fields[kFormatFieldsSize];
-        if (std::fread(fields, 1, fieldBytes, file.get()) != fieldBytes) {
+        if (source.read(fields, fieldBytes) != fieldBytes) {
             return -1;
         }
         std::memcpy(reinterpret_cast<unsigned char*>(&header) + kFormatFieldsOffset, fields, fieldBytes);
@@ -221,7 +239,7 @@ int WavInFile::readHeaderBlock() {
         header.dataLength = length;
         return 1;
     }
-    if (!skipBytes(length) || std::feof(file.get())) {
+    if (!skipBytes(length) || source.atEnd()) {
         return -1;
     }
     if (length % 2 != 0) {
@@ -236,7 +254,7 @@ bool WavInFile::readFormatExtension(std::uint32_t length) {
         return skipBytes(length);
     }
     unsigned char extension[kExtensionSize];
-    if (std::fread(extension, 1, sizeof extension, file.get()) != sizeof extension) {
+    if (source.read(extension, sizeof extension) != sizeof extension) {
         return false;
     }
     std::memcpy(subFormat.data(), extension + kSubFormatOffset, subFormat.size());
@@ -252,7 +270,7 @@ bool WavInFile::skipBytes(std::uint32_t count) {
     std::array<unsigned char, 4096> scratch;
     while (count > 0) {
         const auto step = std::min<std::size_t>(count, scratch.size());
-        if (std::fread(scratch.data(), 1, step, file.get()) != step) {
+        if (source.read(scratch.data(), step) != step) {
             return false;
         }
         count -= static_cast<std::uint32_t>(step);
@@ -263,10 +281,7 @@ bool WavInFile::skipBytes(std::uint32_t count) {
 // Writers that follow the RIFF rules pad a chunk of odd length with a zero byte, others don't;
 // no chunk id starts with a zero byte, so one here is the pad.
 void WavInFile::skipPadByte() {
-    const int c = std::fgetc(file.get());
-    if (c != 0 && c != EOF) {
-        std::ungetc(c, file.get());
-    }
+    source.skipZeroByte();
 }
 
 std::size_t WavInFile::readData(void* buffer, std::size_t bytes) {
@@ -275,7 +290,7 @@ std::size_t WavInFile::readData(void* buffer, std::size_t bytes) {
     if (bytes == 0) {
         return 0;
     }
-    const std::size_t delivered = std::fread(buffer, 1, bytes, file.get());
+    const std::size_t delivered = source.read(buffer, bytes);
     dataBytesRead += static_cast<std::int64_t>(delivered);
     return delivered;
 }
@@ -359,11 +374,11 @@ int WavInFile::read(float* buffer, int maxCount) {
 }
 
 int WavInFile::eof() const {
-    return dataBytesRead >= std::int64_t{header.dataLength} || std::feof(file.get()) ? 1 : 0;
+    return dataBytesRead >= std::int64_t{header.dataLength} || source.atEnd() ? 1 : 0;
 }
 
 int WavInFile::rewind() {
-    if (headerStart < 0 || std::fseek(file.get(), headerStart, SEEK_SET) != 0) {
+    if (headerStart < 0 || !source.seek(headerStart)) {
         return -1;
     }
     const int result = readWavHeaders();

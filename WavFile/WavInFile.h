@@ -6,6 +6,7 @@
 #include <string>
 
 #include "WavFile/RiffWaveHeader.h"
+#include "WavFile/WavByteSource.h"
 #include "WavFile/WavFileBase.h"
 
 // Reads the samples of a PCM RIFF/WAVE file as unsigned 8-bit bytes, signed 16-bit values or floats.
@@ -19,6 +20,9 @@ class WavInFile : protected WavFileBase {
     // Parses the headers from the stream's current position. The reader owns the stream once
     // constructed; when construction throws, the stream stays with the caller.
     explicit WavInFile(std::FILE* stream);
+    // Parses the headers from `size` bytes in memory, which must stay unchanged while the reader
+    // lives: a file already read whole is read in place, not from disk a second time.
+    WavInFile(const void* data, std::size_t size);
     ~WavInFile() override = default;
 
     // 8-bit files only: the bytes as stored.
@@ -58,7 +62,7 @@ class WavInFile : protected WavFileBase {
     void skipPadByte();
     std::size_t readData(void* buffer, std::size_t bytes);
 
-    wavfile_detail::FileHandle file;
+    WavByteSource source;
     // 64-bit so that data chunks beyond 2 GiB count correctly.
     std::int64_t dataBytesRead = 0;
     // Where the headers begin; -1 for a stream that cannot tell its position.

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -43,16 +47,28 @@ void floatToBytes(const float* in, unsigned char* out, int count) {
     }
 }
 
-// Staged through a small typed array, so that the conversion loop vectorises.
+// Eight values a step where SSE2 is there: the compiler's own vectorisation of the loop below narrows
+// to 16 bits through a long chain of shuffles, three times slower. NaN becomes zero first, then the
+// limit, so the pack never saturates and the bytes are exactly those of the loop, which also takes
+// the tail.
 void floatToShorts(const float* in, unsigned char* out, int count) {
-    constexpr int kStage = 256;
-    std::int16_t stage[kStage];
-    for (int base = 0; base < count; base += kStage) {
-        const int n = std::min(kStage, count - base);
-        for (int i = 0; i < n; ++i) {
-            stage[i] = static_cast<std::int16_t>(limit(in[base + i] * 32768.0f, -32768.0f, 32767.0f, 0.0f));
-        }
-        std::memcpy(out + 2 * base, stage, static_cast<std::size_t>(n) * 2);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    const auto limited = [&](const float* values) {
+        const __m128 x = _mm_mul_ps(_mm_loadu_ps(values), scale);
+        return _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(_mm_and_ps(x, _mm_cmpord_ps(x, x)), high), low));
+    };
+    for (; i + 8 <= count; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
+                         _mm_packs_epi32(limited(in + i), limited(in + i + 4)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const auto s = static_cast<std::int16_t>(limit(in[i] * 32768.0f, -32768.0f, 32767.0f, 0.0f));
+        std::memcpy(out + 2 * i, &s, 2);
     }
 }
 
@@ -101,10 +117,16 @@ WavOutFile::WavOutFile(const char* fileName, int sampleRate, int bits, int chann
                                  "\" for writing.");
     }
     bufferStream(file.get());
+    patchInPlace = true;
     headerStart = 0;
     fillInHeader(static_cast<unsigned>(sampleRate), static_cast<unsigned>(bits),
                  static_cast<unsigned>(channels));
-    writeHeader();
+    // The new file stands at its start: the header goes into the buffer ahead of the samples, so that
+    // a short file reaches the disk in one write.
+    std::clearerr(file.get());
+    if (std::fwrite(&header, sizeof header, 1, file.get()) != 1 || std::ferror(file.get()) != 0) {
+        throw std::runtime_error(kWriteError);
+    }
 }
 
 WavOutFile::WavOutFile(std::FILE* stream, int sampleRate, int bits, int channels) {
@@ -189,7 +211,17 @@ void WavOutFile::writeHeader() {
 void WavOutFile::finishHeader() {
     header.riffLength = static_cast<std::uint32_t>(dataBytesWritten + 36);
     header.dataLength = static_cast<std::uint32_t>(dataBytesWritten);
-    writeHeader();
+    if (!patchInPlace) {
+        writeHeader();
+        return;
+    }
+    // Everything buffered goes out first, then one positioned write over the placeholder; the
+    // stream's position is left alone, so no seek is needed either way.
+    if (std::fflush(file.get()) != 0 ||
+        ::pwrite(::fileno(file.get()), &header, sizeof header, static_cast<off_t>(headerStart)) !=
+            static_cast<ssize_t>(sizeof header)) {
+        throw std::runtime_error(kWriteError);
+    }
 }
 
 // Appends sample bytes; the count keeps to what reached the stream, so that the final header matches

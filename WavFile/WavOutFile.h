@@ -45,4 +45,6 @@ class WavOutFile : protected WavFileBase {
     long headerStart = 0;
     // The length of the file the by-name constructor wrote over; 0 for a stream passed in.
     std::int64_t bytesBefore = 0;
+    // A file the by-name constructor opened: its final header is written by position, past stdio.
+    bool patchInPlace = false;
 };

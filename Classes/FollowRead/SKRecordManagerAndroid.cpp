@@ -106,6 +106,47 @@ void forwardToFollowRead() {
     });
 }
 
+// The voice file's bytes and the full path of their copy; the path is empty when the copy could not
+// be written.
+struct VoiceCopy {
+    std::string bytes;
+    std::string path;
+};
+
+// Copies the asset to "tempwavfile.wav" in the writable directory and keeps its bytes.
+VoiceCopy copyVoice(const std::string& voiceFile) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string fullPath = files.fullPathForFilename(voiceFile);
+    engine::log("writetempWavSoudn:%s", fullPath.c_str());
+    FOLLOW_READ_TRACE("writetempWavSound");
+    VoiceCopy copy{files.getFileData(fullPath).value_or(std::string()), writablePath(kTempCopy)};
+    if (copy.bytes.empty()) {
+        engine::log("ResponseData is null");
+    }
+    engine::log("write wav to path: %s", copy.path.c_str());
+    if (!overwriteFile(copy.path, copy.bytes)) {
+        // An empty path makes the reader fail, so the change ends on its error path instead of
+        // reading a stale copy from an earlier call.
+        engine::log("write wav failed: %s", copy.path.c_str());
+        std::remove(copy.path.c_str());
+        copy.path.clear();
+        return copy;
+    }
+    engine::log("---------------write wav compeleted!!");
+    FOLLOW_READ_TRACE("writetempWavSound");
+    return copy;
+}
+
+// The change reads the bytes still in memory, the very bytes of the copy, rather than the copy back
+// from disk. A copy that could not be written is opened by its empty path, so that the change ends on
+// the reader's error for it.
+std::unique_ptr<WavInFile> openCopy(const VoiceCopy& copy) {
+    if (copy.path.empty()) {
+        return std::make_unique<WavInFile>(copy.path.c_str());
+    }
+    return std::make_unique<WavInFile>(copy.bytes.data(), copy.bytes.size());
+}
+
 }  // namespace
 
 SKRecordManagerAndroid* SKRecordManagerAndroid::create() {
@@ -139,10 +180,10 @@ void SKRecordManagerAndroid::startRecord() {
 void SKRecordManagerAndroid::mackChangeSound(const std::string& voiceFile) {
     FOLLOW_READ_TRACE("mackChangeSound");
     const std::string outputPath = writablePath(kTempOutput);
-    const std::string inputPath = writetempWavSound(voiceFile);
+    const VoiceCopy copy = copyVoice(voiceFile);
     try {
         engine::log("<<<<<<<<<<<<<<<Open input & output files");
-        auto reader = std::make_unique<WavInFile>(inputPath.c_str());
+        std::unique_ptr<WavInFile> reader = openCopy(copy);
         const unsigned bits = reader->getNumBits();
         const unsigned sampleRate = reader->getSampleRate();
         const unsigned channels = reader->getNumChannels();
@@ -210,26 +251,7 @@ void SKRecordManagerAndroid::mackChangeSound(const std::string& voiceFile) {
 }
 
 std::string writetempWavSound(const std::string& voiceFile) {
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    const std::string fullPath = files.fullPathForFilename(voiceFile);
-    engine::log("writetempWavSoudn:%s", fullPath.c_str());
-    FOLLOW_READ_TRACE("writetempWavSound");
-    const std::string data = files.getFileData(fullPath).value_or(std::string());
-    const std::string destination = writablePath(kTempCopy);
-    if (data.empty()) {
-        engine::log("ResponseData is null");
-    }
-    engine::log("write wav to path: %s", destination.c_str());
-    if (!overwriteFile(destination, data)) {
-        // An empty path makes the reader fail, so the change ends on its error path instead of
-        // reading a stale copy from an earlier call.
-        engine::log("write wav failed: %s", destination.c_str());
-        std::remove(destination.c_str());
-        return {};
-    }
-    engine::log("---------------write wav compeleted!!");
-    FOLLOW_READ_TRACE("writetempWavSound");
-    return destination;
+    return copyVoice(voiceFile).path;
 }
 
 void play(const std::string& path) {

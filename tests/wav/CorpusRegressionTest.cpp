@@ -1,6 +1,8 @@
 // Every kept fuzzer input goes through the reader again: it parses or throws, and never crashes.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ TEST(FuzzCorpus, EveryInputParsesOrIsRejectedCleanly) {
         SCOPED_TRACE(file.filename().string());
         const bool byName = wavfuzz::exerciseFile(file.c_str());
         EXPECT_EQ(wavfuzz::exerciseStream(std::fopen(file.c_str(), "rb")), byName);
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
+        EXPECT_EQ(wavfuzz::exerciseMemory(bytes.data(), bytes.size()), byName);
         parsed += byName ? 1 : 0;
     }
     // The corpus holds both kinds, so both paths stay covered.

@@ -141,6 +141,20 @@ TEST_P(HeaderLayout, ParsesOrFailsAsCorruptFromAStreamLeftWithTheCallerWhenRejec
     EXPECT_EQ(reader.read(values, 4), 2);
 }
 
+TEST_P(HeaderLayout, ParsesOrFailsAsCorruptFromBytesInMemory) {
+    const Bytes& file = GetParam().file;
+    if (!GetParam().parses) {
+        EXPECT_EQ(messageOf([&] { WavInFile reader(file.data(), file.size()); }), kCorrupt);
+        return;
+    }
+    WavInFile reader(file.data(), file.size());
+    EXPECT_EQ(reader.getSampleRate(), 8000u);
+    short values[4] = {};
+    ASSERT_EQ(reader.read(values, 4), 2);
+    EXPECT_EQ(values[0], 0x1234);
+    EXPECT_EQ(values[1], static_cast<short>(0x8001));
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, HeaderLayout, ::testing::ValuesIn(layoutCases()),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -327,6 +341,29 @@ TEST_P(FloatConversion, ScalesEachWidthToNominalRange) {
     }
 }
 
+// Long blocks are converted eight values at a time where the processor can: the stored values nine
+// times over, rotated, put each of them in every position of such a step.
+TEST_P(FloatConversion, LongBlocksGiveTheSameValues) {
+    const ScratchDir dir;
+    const FloatCase& c = GetParam();
+    const std::size_t width = c.stored.size() / c.expected.size();
+    constexpr std::size_t kRepeats = 9;
+    Bytes stored;
+    std::vector<float> expected;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        for (std::size_t r = 0; r < kRepeats; ++r) {
+            const std::size_t at = (i + r) % c.expected.size();
+            stored.insert(stored.end(), c.stored.begin() + static_cast<long>(at * width),
+                          c.stored.begin() + static_cast<long>((at + 1) * width));
+            expected.push_back(static_cast<float>(c.expected[at]));
+        }
+    }
+    WavInFile reader(dir.write("f.wav", pcmFile(1, 8000, c.bits, stored)).c_str());
+    std::vector<float> values(expected.size());
+    ASSERT_EQ(reader.read(values.data(), static_cast<int>(values.size())), static_cast<int>(values.size()));
+    EXPECT_EQ(values, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Widths, FloatConversion,
     ::testing::Values(
@@ -498,6 +535,26 @@ TEST(WavInFile, RewindReturnsToTheFirstDataBytes) {
     EXPECT_EQ(reader.getElapsedMS(), 0u);
     ASSERT_EQ(reader.read(again, 32), 32);
     EXPECT_EQ(std::memcmp(first, again, sizeof first), 0);
+}
+
+// Bytes in memory give what the same bytes give as a file, in every width, after a rewind as well.
+TEST(WavInFile, BytesInMemoryReadAsTheSameFileByName) {
+    const ScratchDir dir;
+    for (const int bits : {8, 16, 24, 32}) {
+        const Bytes image = pcmFile(2, 22050, bits, noiseBytes(12000u * static_cast<unsigned>(bits / 8), 5));
+        WavInFile byName(dir.write("f.wav", image).c_str());
+        WavInFile inMemory(image.data(), image.size());
+        EXPECT_EQ(inMemory.getNumSamples(), byName.getNumSamples());
+        std::vector<float> fromFile(12001);
+        std::vector<float> fromMemory(12001);
+        ASSERT_EQ(byName.read(fromFile.data(), 12001), 12000) << bits;
+        ASSERT_EQ(inMemory.read(fromMemory.data(), 12001), 12000) << bits;
+        EXPECT_EQ(fromMemory, fromFile) << bits;
+        EXPECT_EQ(inMemory.eof(), 1);
+        ASSERT_EQ(inMemory.rewind(), 0);
+        ASSERT_EQ(inMemory.read(fromMemory.data(), 7), 7);
+        EXPECT_TRUE(std::equal(fromFile.begin(), fromFile.begin() + 7, fromMemory.begin())) << bits;
+    }
 }
 
 TEST(WavInFile, RewindGoesBackToWhereTheStreamsHeadersBegan) {

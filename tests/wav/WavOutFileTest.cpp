@@ -43,20 +43,32 @@ TEST(WavOutFile, WriterWithoutSamplesLeavesAComplete44ByteHeader) {
     EXPECT_EQ(readFile(path), expected);
 }
 
-TEST(WavOutFile, HeaderSizesCountTheSamplesWritten) {
+// The second block's length in values: a file still within the writer's buffer when it is closed,
+// and one that went out in parts before.
+class HeaderSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeaderSizes, CountTheSamplesWrittenAndTheSamplesFollowTheHeader) {
     const ScratchDir dir;
     const std::string path = dir.path("out.wav");
-    const std::vector<short> samples(500, 3);
+    std::vector<short> samples(static_cast<std::size_t>(200 + GetParam()));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<short>(i * 7);
+    }
     {
         WavOutFile writer(path.c_str(), 22050, 16, 1);
         writer.write(samples.data(), 200);
-        writer.write(samples.data(), 300);
+        writer.write(samples.data() + 200, GetParam());
     }
     const Bytes file = readFile(path);
-    ASSERT_EQ(file.size(), 1044u);
-    EXPECT_EQ(u32At(file, 4), 1036u);
-    EXPECT_EQ(u32At(file, 40), 1000u);
+    const std::size_t dataBytes = samples.size() * 2;
+    ASSERT_EQ(file.size(), 44 + dataBytes);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), text("RIFF"));
+    EXPECT_EQ(u32At(file, 4), 36 + dataBytes);
+    EXPECT_EQ(u32At(file, 40), dataBytes);
+    EXPECT_EQ(std::memcmp(file.data() + 44, samples.data(), dataBytes), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, HeaderSizes, ::testing::Values(300, 100000));
 
 // What the file held before the writer wrote over it, by length.
 class WriterOverAnExistingFile : public ::testing::TestWithParam<std::size_t> {};
@@ -146,6 +158,31 @@ TEST_P(FloatWrite, ScalesLimitsAndTruncates) {
     const Bytes file = readFile(path);
     EXPECT_EQ(storedValues(Bytes(file.begin() + 44, file.end()), c.bits), c.stored);
     EXPECT_EQ(u32At(file, 40), c.values.size() * (c.bits / 8));
+}
+
+// Long blocks are converted eight values at a time where the processor can: each value nine times
+// over puts every one of them in every position of such a step, and the last two in the plain loop.
+TEST_P(FloatWrite, LongBlocksGiveTheSameValues) {
+    const ScratchDir dir;
+    const FloatWriteCase& c = GetParam();
+    constexpr std::size_t kRepeats = 9;
+    std::vector<float> values;
+    std::vector<std::int64_t> expected;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+        for (std::size_t r = 0; r < kRepeats; ++r) {
+            // Rotated, so that neighbours differ within each step of eight.
+            const std::size_t at = (i + r) % c.values.size();
+            values.push_back(c.values[at]);
+            expected.push_back(c.stored[at]);
+        }
+    }
+    const std::string path = dir.path("out.wav");
+    {
+        WavOutFile writer(path.c_str(), 8000, c.bits, 1);
+        writer.write(values.data(), static_cast<int>(values.size()));
+    }
+    const Bytes file = readFile(path);
+    EXPECT_EQ(storedValues(Bytes(file.begin() + 44, file.end()), c.bits), expected);
 }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <soundtouch/SoundTouch.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,90 @@ TEST_F(SKRecordManagerAndroidTest, CopyIsByteIdenticalAndOutputHeaderCountsItsDa
     EXPECT_EQ(dataLength, output.size() - 44);
     EXPECT_EQ(riffLength, output.size() - 8);
 }
+
+// The pitch shift done the plain way: the copy's 16-bit values through the library in blocks of
+// 2048, each float stored as the writer stores it (scaled, limited, truncated, NaN as silence).
+std::vector<std::int16_t> libraryLoopOver(const std::string& copyPath, float semitones) {
+    WavInFile in(copyPath.c_str());
+    const unsigned channels = in.getNumChannels();
+    soundtouch::SoundTouch processor;
+    processor.setSampleRate(in.getSampleRate());
+    processor.setChannels(channels);
+    processor.setTempoChange(1.0f);
+    processor.setPitchSemiTones(semitones);
+    processor.setRateChange(1.0f);
+    processor.setSetting(SETTING_USE_QUICKSEEK, 0);
+    processor.setSetting(SETTING_USE_AA_FILTER, 1);
+    processor.setSetting(SETTING_AA_FILTER_LENGTH, 32);
+    processor.setSetting(SETTING_SEQUENCE_MS, 40);
+    processor.setSetting(SETTING_SEEKWINDOW_MS, 16);
+    processor.setSetting(SETTING_OVERLAP_MS, 8);
+    std::vector<std::int16_t> out;
+    std::vector<float> buffer(2048);
+    const auto drain = [&] {
+        while (const unsigned got = processor.receiveSamples(buffer.data(), 2048 / channels)) {
+            for (unsigned i = 0; i < got * channels; ++i) {
+                const float x = std::min(std::max(buffer[i] * 32768.0f, -32768.0f), 32767.0f);
+                out.push_back(x == x ? static_cast<std::int16_t>(x) : std::int16_t{0});
+            }
+        }
+    };
+    std::vector<short> values(2048);
+    while (const int got = in.read(values.data(), 2048)) {
+        for (int i = 0; i < got; ++i) {
+            buffer[static_cast<std::size_t>(i)] = float(values[static_cast<std::size_t>(i)]) / 32768.0f;
+        }
+        processor.putSamples(buffer.data(), static_cast<unsigned>(got) / channels);
+        drain();
+    }
+    processor.flush();
+    drain();
+    return out;
+}
+
+struct LoopCase {
+    const char* name;
+    bool isDog;
+    int channels;
+};
+
+class OutputTest : public SKRecordManagerAndroidTest, public ::testing::WithParamInterface<LoopCase> {};
+
+// Nothing but the library's work lies between the copy and the output: their values are exactly
+// those of the plain loop over the copy's samples, a second channel loud enough to be limited.
+TEST_P(OutputTest, HoldsExactlyThePlainLibraryLoopOverTheCopy) {
+    const int channels = GetParam().channels;
+    const std::vector<float> tone = sine(350.0, 1.3, kRate);
+    std::vector<float> interleaved;
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        for (int c = 0; c < channels; ++c) {
+            interleaved.push_back(
+                std::clamp(1.2f * tone[i] * float(c + 1) + 0.3f * tone[(i * 5) % tone.size()], -1.0f, 1.0f));
+        }
+    }
+    writeWav(assets.path() + "followMe/word/loud.wav", interleaved, channels);
+    SKRecordManagerAndroid::shareRecordManager(GetParam().isDog);
+    manager->mackChangeSound("followMe/word/loud.wav");
+
+    const std::string copyPath = writable.path() + "tempwavfile.wav";
+    ASSERT_EQ(readAll(copyPath), readAll(assets.path() + "followMe/word/loud.wav"));
+    const std::vector<std::int16_t> expected = libraryLoopOver(copyPath, GetParam().isDog ? 1.0f : 8.0f);
+    ASSERT_GT(expected.size(), 20000u);
+    const std::string output = readAll(outputPath());
+    ASSERT_EQ(output.size(), 44 + 2 * expected.size());
+    std::vector<std::int16_t> stored(expected.size());
+    std::memcpy(stored.data(), output.data() + 44, output.size() - 44);
+    EXPECT_EQ(stored, expected);
+    WavInFile header(outputPath().c_str());
+    EXPECT_EQ(header.getNumChannels(), static_cast<unsigned>(channels));
+    EXPECT_EQ(header.getSampleRate(), static_cast<unsigned>(kRate));
+    EXPECT_EQ(header.getNumBits(), 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, OutputTest,
+                         ::testing::Values(LoopCase{"DogMono", true, 1}, LoopCase{"RabbitMono", false, 1},
+                                           LoopCase{"RabbitStereo", false, 2}),
+                         [](const auto& loop) { return std::string(loop.param.name); });
 
 // The temporaries are written over, not recreated: a longer earlier voice must leave no trace.
 TEST_F(SKRecordManagerAndroidTest, ShorterVoiceAfterALongerOneLeavesBothFilesAsAFreshRunDoes) {

@@ -1,5 +1,6 @@
 #include "ReaderExercise.h"
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -62,11 +63,26 @@ bool exerciseFile(const char* path) {
     return true;
 }
 
-bool exerciseBytes(const unsigned char* data, std::size_t size) {
-    if (size == 0) {
+bool exerciseMemory(const unsigned char* data, std::size_t size) {
+    std::unique_ptr<WavInFile> reader;
+    try {
+        reader = std::make_unique<WavInFile>(data, size);
+    } catch (const std::runtime_error&) {
         return false;
     }
-    return exerciseStream(fmemopen(const_cast<unsigned char*>(data), size, "rb"));
+    exerciseReader(*reader);
+    return true;
+}
+
+bool exerciseBytes(const unsigned char* data, std::size_t size) {
+    const bool inPlace = exerciseMemory(data, size);
+    if (size == 0) {
+        return inPlace;
+    }
+    if (exerciseStream(fmemopen(const_cast<unsigned char*>(data), size, "rb")) != inPlace) {
+        std::abort();  // the same bytes parsed one way and not the other
+    }
+    return inPlace;
 }
 
 }  // namespace wavfuzz
