@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -213,6 +214,8 @@ void Playthrough::commitHeldFrame() {
         if (took > m_longest.took) {
             m_longest = {took, m_heldLayer};
         }
+        Seconds& longestHere = m_longestByScreen[m_heldLayer];
+        longestHere = std::max(longestHere, took);
     }
     m_held.reset();
 }
