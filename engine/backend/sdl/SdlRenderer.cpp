@@ -34,9 +34,9 @@ bool isEmpty(const SDL_Rect& rect) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer), m_stretched(renderer) {
     SDL_RendererInfo info{};
-    m_turnsByCopy = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_vertices.reserve(kBatchQuads * 6);
     m_white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 white = 0xFFFFFFFFu;
@@ -77,6 +77,7 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     flush();
+    m_stretched.endFrame();
     m_lastDrawCalls = m_drawCalls;
     if (m_capture) {
         m_lastFrame = readPixels();
@@ -146,7 +147,7 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
     // Upright quads stay in the batch. An upright rotated region, and on the software renderer a
     // turned rectangle, is one turned copy: SDL turns the picture and blits it with its fast
     // blenders, where its triangle filler would blend every pixel through its generic path.
-    if (upright ? quad.sourceRotated : m_turnsByCopy) {
+    if (upright ? quad.sourceRotated : m_software) {
         if (const std::optional<TurnedBox> box = turnedBox(quad)) {
             // Turned, the copy blends: the corners of SDL's turned picture are transparent. It
             // samples the nearest texel as the software triangles do.
@@ -154,7 +155,41 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
             return;
         }
     }
+    if (upright && m_software && copyStretched(texture, textureBlend, quad)) {
+        return;
+    }
     addTriangles(texture, textureBlend, quad);
+}
+
+bool SdlRenderer::copyStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad) {
+    // Smaller pictures are cheap to stretch and keep their place in the batch; mirrored ones
+    // stay there too.
+    constexpr int kLeastPixels = 256 * 256;
+    if (quad.sourceRotated || quad.flipX || quad.flipY || quad.transform.a <= 0 || quad.transform.d <= 0) {
+        return false;
+    }
+    const SDL_FRect box = screenBox(quad);
+    const SDL_Rect pixels = pixelRect({box.x, box.y}, {box.x + box.w, box.y + box.h});
+    const SDL_Rect source{static_cast<int>(std::lround(quad.source.origin.x)),
+                          static_cast<int>(std::lround(quad.source.origin.y)),
+                          static_cast<int>(std::lround(quad.source.size.width)),
+                          static_cast<int>(std::lround(quad.source.size.height))};
+    if (pixels.w * pixels.h < kLeastPixels || (pixels.w == source.w && pixels.h == source.h)) {
+        return false;
+    }
+    flush();
+    SDL_Texture* copy =
+        m_stretched.stretched(*quad.texture, texture, source, pixels.w, pixels.h, m_surface.target);
+    applyClip();
+    if (!copy) {
+        return false;
+    }
+    SDL_SetTextureColorMod(copy, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(copy, quad.opacity);
+    SDL_SetTextureBlendMode(copy, blend);
+    SDL_RenderCopy(m_renderer, copy, nullptr, &pixels);
+    ++m_drawCalls;
+    return true;
 }
 
 SDL_FRect SdlRenderer::screenBox(const TexturedQuad& quad) const {

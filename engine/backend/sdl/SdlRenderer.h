@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/RgbaImage.h"
+#include "engine/backend/sdl/SdlStretchCache.h"
 #include "engine/scene/Renderer.h"
 
 namespace engine {
@@ -15,7 +16,8 @@ namespace engine {
 // colour; consecutive ones with the same texture and blending go to SDL in one call (the software
 // renderer blits upright ones as rectangles). Some cases leave the batch: an untextured box, which
 // is filled, and turned rectangle copies for an upright quad showing a rotated region and, on the
-// software renderer, for any turned quad that is not sheared.
+// software renderer, for any turned quad that is not sheared; and, on the software renderer, big
+// upright pictures drawn stretched at one size frame after frame, copied from a kept stretched copy.
 class SdlRenderer final : public Renderer {
   public:
     // `renderer` must outlive this object.
@@ -81,14 +83,18 @@ class SdlRenderer final : public Renderer {
     // `nearest`: sample the nearest texel whatever the texture's scale mode.
     void copyTurned(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad, const TurnedBox& box,
                     bool nearest);
+    // Draws an upright quad from a kept stretched copy; false when there is none (yet).
+    bool copyStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void addTriangles(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void flush();
     [[nodiscard]] SDL_Texture* sdlTextureOf(const Texture* texture);
     void applyClip();
 
     SDL_Renderer* m_renderer;
-    // The software renderer: turned rectangles are copied rather than filled as triangles.
-    bool m_turnsByCopy = false;
+    // The software renderer: turned rectangles are copied rather than filled as triangles, and
+    // big stretched pictures are kept stretched.
+    bool m_software = false;
+    SdlStretchCache m_stretched;
     // One white pixel for untextured quads: SDL's software renderer ignores additive blending
     // for untextured geometry, but honours it for textures.
     SDL_Texture* m_white = nullptr;

@@ -1,0 +1,88 @@
+#include "engine/backend/sdl/SdlStretchCache.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Eight windows of 1280 x 768: more than any screen stretches at once.
+constexpr std::size_t kBudgetBytes = 32u << 20;
+
+std::size_t bytesOf(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+}  // namespace
+
+SdlStretchCache::~SdlStretchCache() {
+    for (const Entry& entry : m_entries) {
+        SDL_DestroyTexture(entry.copy);
+    }
+}
+
+SDL_Texture* SdlStretchCache::stretched(const Texture& texture, SDL_Texture* sdlTexture,
+                                        const SDL_Rect& source, int width, int height,
+                                        SDL_Texture* drawingTo) {
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+        return entry.texture == &texture && sameRect(entry.source, source) && entry.width == width &&
+               entry.height == height;
+    });
+    if (found == m_entries.end()) {
+        m_entries.push_back({&texture, nullptr, source, width, height});
+        return nullptr;
+    }
+    found->asked = true;
+    if (!found->copy && m_bytes + bytesOf(width, height) <= kBudgetBytes) {
+        // Until now the entry held no reference: a texture freed and another made at its address
+        // in between only means the new one is copied.
+        found->copy = makeCopy(sdlTexture, source, width, height, drawingTo);
+        if (found->copy) {
+            found->keptAlive.reset(const_cast<Texture*>(&texture));
+            m_bytes += bytesOf(width, height);
+        }
+    }
+    return found->copy;
+}
+
+SDL_Texture* SdlStretchCache::makeCopy(SDL_Texture* sdlTexture, const SDL_Rect& source, int width, int height,
+                                       SDL_Texture* drawingTo) const {
+    SDL_Texture* copy =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) {
+        return nullptr;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdlTexture, &blend);
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_NONE);
+    const bool drawn = SDL_SetRenderTarget(m_renderer, copy) == 0 &&
+                       SDL_RenderCopy(m_renderer, sdlTexture, &source, nullptr) == 0;
+    SDL_SetRenderTarget(m_renderer, drawingTo);
+    SDL_SetTextureBlendMode(sdlTexture, blend);
+    if (!drawn) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+void SdlStretchCache::endFrame() {
+    std::erase_if(m_entries, [this](const Entry& entry) {
+        if (entry.asked) {
+            return false;
+        }
+        if (entry.copy) {
+            SDL_DestroyTexture(entry.copy);
+            m_bytes -= bytesOf(entry.width, entry.height);
+        }
+        return true;
+    });
+    for (Entry& entry : m_entries) {
+        entry.asked = false;
+    }
+}
+
+}  // namespace engine
