@@ -55,13 +55,25 @@ SDL_Texture* SdlStretchCache::makeCopy(SDL_Texture* sdlTexture, const SDL_Rect& 
     if (!copy) {
         return nullptr;
     }
+    // The picture's own pixels: SDL's software triangles leave their tint and opacity on the
+    // texture, and the copy takes them when it is drawn.
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 red = 255;
+    Uint8 green = 255;
+    Uint8 blue = 255;
+    Uint8 alpha = 255;
     SDL_GetTextureBlendMode(sdlTexture, &blend);
+    SDL_GetTextureColorMod(sdlTexture, &red, &green, &blue);
+    SDL_GetTextureAlphaMod(sdlTexture, &alpha);
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
     const bool drawn = SDL_SetRenderTarget(m_renderer, copy) == 0 &&
                        SDL_RenderCopy(m_renderer, sdlTexture, &source, nullptr) == 0;
     SDL_SetRenderTarget(m_renderer, drawingTo);
     SDL_SetTextureBlendMode(sdlTexture, blend);
+    SDL_SetTextureColorMod(sdlTexture, red, green, blue);
+    SDL_SetTextureAlphaMod(sdlTexture, alpha);
     if (!drawn) {
         SDL_DestroyTexture(copy);
         return nullptr;

@@ -1,6 +1,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/backend/sdl/SdlTestSupport.h"
@@ -451,6 +454,125 @@ TEST_F(SdlRendererTest, TurnedSquareOnAnUnevenlyStretchedWindowIsARhombus) {
     EXPECT_TRUE(colorNear(frame.at(640, 220), kWhite, 0));  // near the lower corner
     EXPECT_TRUE(colorNear(frame.at(670, 220), kBlack, 0));  // beyond the lower right side
     EXPECT_TRUE(colorNear(frame.at(640, 232), kBlack, 0));  // below the lower corner
+}
+
+// 256 x 128 with red rising across, green down and alpha across again: a stretched picture
+// where linear and nearest sampling differ in every pixel.
+SDL_Surface* gradient(bool withAlpha) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 128, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            row[x * 4] = static_cast<std::uint8_t>(x);
+            row[x * 4 + 1] = static_cast<std::uint8_t>(y * 2);
+            row[x * 4 + 2] = static_cast<std::uint8_t>(255 - x);
+            row[x * 4 + 3] = withAlpha ? static_cast<std::uint8_t>(64 + x / 2) : 255;
+        }
+    }
+    return surface;
+}
+
+struct Stretch {
+    const char* name;
+    bool withAlpha;
+    Color3B tint;
+    std::uint8_t opacity;
+    BlendMode blend;
+};
+
+void PrintTo(const Stretch& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SdlRendererStretchTest : public SdlRendererTest, public ::testing::WithParamInterface<Stretch> {};
+
+// The largest difference of one colour channel between two frames of one size.
+int largestDifference(const RgbaImage& a, const RgbaImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgba p = a.at(x, y);
+            const Rgba q = b.at(x, y);
+            largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+    }
+    return largest;
+}
+
+TEST_P(SdlRendererStretchTest, PictureStretchedFrameAfterFrameShowsTheSamePixelsEveryFrame) {
+    // The first frame stretches it afresh, the second keeps a stretched copy, the third draws
+    // from that copy; over a backdrop, whole or cut by a clip.
+    const Stretch& c = GetParam();
+    const RefPtr<Texture> picture = upload(gradient(c.withAlpha));
+    TexturedQuad quad;
+    quad.texture = picture.get();
+    quad.source = {0, 0, 256, 128};
+    quad.size = {256, 128};
+    quad.transform = {4, 0, 0, 4.5f, 30, 100};  // 1024 x 576 design, 512 x 288 pixels
+    quad.color = c.tint;
+    quad.opacity = c.opacity;
+    quad.blend = c.blend;
+    SdlRenderer& renderer = app->renderer();
+    const auto threeFrames = [&](bool clipped) {
+        std::vector<RgbaImage> frames;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.beginFrame();
+            renderer.drawQuad(solid({0, 0, 1280, 768}, {40, 80, 120}));
+            if (clipped) {
+                renderer.pushClip({0, 0, 900, 768});
+            }
+            renderer.drawQuad(quad);
+            if (clipped) {
+                renderer.popClip();
+            }
+            renderer.endFrame();
+            frames.push_back(renderer.lastFrame());
+        }
+        return frames;
+    };
+
+    const std::vector<RgbaImage> whole = threeFrames(false);
+    ASSERT_FALSE(whole[0].empty());
+    EXPECT_EQ(largestDifference(whole[0], whole[1]), 0);
+    EXPECT_EQ(largestDifference(whole[0], whole[2]), 0);
+    drawFrame({});  // a frame without the picture: the copy goes
+    const std::vector<RgbaImage> cut = threeFrames(true);
+    for (const RgbaImage& frame : cut) {
+        EXPECT_TRUE(colorNear(atDesign(frame, 950, 300), {40, 80, 120, 255}, 0));
+    }
+    // Stretching afresh, SDL resamples the part a clip leaves from the cut source rectangle,
+    // which moves the sampling points by a fraction of a source pixel; colour and alpha rise a
+    // level a source pixel, so a blended pixel may move by two levels.
+    EXPECT_LE(largestDifference(cut[0], cut[1]), 2);
+    EXPECT_LE(largestDifference(cut[0], cut[2]), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, SdlRendererStretchTest,
+    ::testing::Values(Stretch{"opaque", false, {255, 255, 255}, 255, BlendMode::Normal},
+                      Stretch{"alpha", true, {255, 255, 255}, 255, BlendMode::Normal},
+                      Stretch{"tinted_half_opacity", true, {255, 128, 64}, 128, BlendMode::Normal},
+                      Stretch{"opaque_half_opacity", false, {255, 255, 255}, 128, BlendMode::Normal},
+                      Stretch{"additive", true, {200, 255, 255}, 255, BlendMode::Additive}),
+    [](const ::testing::TestParamInfo<Stretch>& param) { return std::string(param.param.name); });
+
+TEST_F(SdlRendererTest, StretchedPictureFollowsItsTextureAndItsSize) {
+    const RefPtr<Texture> red = upload(makeSurface(64, 64, {{{0, 0, 64, 64}, kRed}}));
+    const RefPtr<Texture> blue = upload(makeSurface(64, 64, {{{0, 0, 64, 64}, kBlue}}));
+    TexturedQuad quad;
+    quad.texture = red.get();
+    quad.source = {0, 0, 64, 64};
+    quad.size = {64, 64};
+    quad.transform = {12, 0, 0, 12, 0, 0};  // 768 x 768 design
+    drawFrame({quad});
+    drawFrame({quad});
+    EXPECT_TRUE(colorNear(atDesign(drawFrame({quad}), 700, 700), kRed, 0));
+    quad.texture = blue.get();
+    EXPECT_TRUE(colorNear(atDesign(drawFrame({quad}), 700, 700), kBlue, 0));
+    quad.transform.a = 8;  // 512 wide
+    const RgbaImage narrower = drawFrame({quad});
+    EXPECT_TRUE(colorNear(atDesign(narrower, 500, 700), kBlue, 0));
+    EXPECT_TRUE(colorNear(atDesign(narrower, 520, 700), kBlack, 0));
 }
 
 TEST_F(SdlRendererTest, NestedClipsDrawOnlyInTheirIntersection) {

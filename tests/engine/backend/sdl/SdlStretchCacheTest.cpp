@@ -1,0 +1,77 @@
+#include "engine/backend/sdl/SdlStretchCache.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/backend/sdl/SdlTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+class SdlStretchCacheTest : public OffscreenTest {
+  protected:
+    SdlStretchCacheTest() : picture(upload(makeSurface(8, 8, {{{0, 0, 8, 8}, kGreen}}))) {}
+
+    SDL_Renderer* sdl() const { return app->renderer().sdlRenderer(); }
+    SDL_Texture* sdlPicture() const { return textures().sdlTexture(*picture); }
+    // Asks for the whole picture stretched to `width` x `height`.
+    SDL_Texture* ask(SdlStretchCache& cache, int width, int height) const {
+        return cache.stretched(*picture, sdlPicture(), {0, 0, 8, 8}, width, height, nullptr);
+    }
+
+    RefPtr<Texture> picture;
+};
+
+TEST_F(SdlStretchCacheTest, CopyComesOnTheSecondFrameAskedAndGoesAfterAFrameUnasked) {
+    SdlStretchCache cache(sdl());
+    const std::uint32_t references = picture->referenceCount();
+    EXPECT_EQ(ask(cache, 400, 300), nullptr);
+    cache.endFrame();
+    SDL_Texture* copy = ask(cache, 400, 300);
+    ASSERT_NE(copy, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(copy, nullptr, nullptr, &width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    EXPECT_EQ(ask(cache, 400, 300), copy);  // asked twice in one frame: the same copy
+    // The copy holds the picture, so that no other picture can come at its address.
+    EXPECT_EQ(picture->referenceCount(), references + 1);
+    cache.endFrame();
+    EXPECT_EQ(ask(cache, 400, 300), copy);
+    cache.endFrame();
+    cache.endFrame();  // a frame without it
+    EXPECT_EQ(picture->referenceCount(), references);
+    EXPECT_EQ(ask(cache, 400, 300), nullptr);
+}
+
+TEST_F(SdlStretchCacheTest, SizeThatChangesEveryFrameIsNeverCopied) {
+    SdlStretchCache cache(sdl());
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(ask(cache, 400 + frame, 300), nullptr) << frame;
+        cache.endFrame();
+    }
+}
+
+TEST_F(SdlStretchCacheTest, CopiesStopAtTheBudget) {
+    // 1440 x 1440 to 1444 pixels are just under 8 MiB each: four fit in 32 MiB, a fifth does not.
+    SdlStretchCache cache(sdl());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ask(cache, 1440, 1440 + i), nullptr);
+    }
+    cache.endFrame();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(ask(cache, 1440, 1440 + i), nullptr) << i;
+    }
+    EXPECT_EQ(ask(cache, 1440, 1444), nullptr);
+    cache.endFrame();
+    // Once one goes, another fits.
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_NE(ask(cache, 1440, 1440 + i), nullptr) << i;
+    }
+    EXPECT_EQ(ask(cache, 1440, 1444), nullptr);
+    cache.endFrame();
+    EXPECT_NE(ask(cache, 1440, 1444), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::test
