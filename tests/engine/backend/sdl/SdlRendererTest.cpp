@@ -568,7 +568,9 @@ TEST_F(SdlRendererTest, StretchedPictureFollowsItsTextureAndItsSize) {
     drawFrame({quad});
     EXPECT_TRUE(colorNear(atDesign(drawFrame({quad}), 700, 700), kRed, 0));
     quad.texture = blue.get();
-    EXPECT_TRUE(colorNear(atDesign(drawFrame({quad}), 700, 700), kBlue, 0));
+    for (int frame = 0; frame < 3; ++frame) {  // afresh, then from the red one's copy made blue
+        EXPECT_TRUE(colorNear(atDesign(drawFrame({quad}), 700, 700), kBlue, 0)) << frame;
+    }
     quad.transform.a = 8;  // 512 wide
     const RgbaImage narrower = drawFrame({quad});
     EXPECT_TRUE(colorNear(atDesign(narrower, 500, 700), kBlue, 0));

@@ -73,5 +73,29 @@ TEST_F(SdlStretchCacheTest, CopiesStopAtTheBudget) {
     EXPECT_NE(ask(cache, 1440, 1444), nullptr);
 }
 
+TEST_F(SdlStretchCacheTest, CopyOfAPictureNoLongerDrawnIsReusedForTheNextOfItsSizeWithTheNextPixels) {
+    const RefPtr<Texture> blue = upload(makeSurface(8, 8, {{{0, 0, 8, 8}, kBlue}}));
+    SdlStretchCache cache(sdl());
+    (void)ask(cache, 400, 300);
+    cache.endFrame();
+    SDL_Texture* green = ask(cache, 400, 300);
+    ASSERT_NE(green, nullptr);
+    cache.endFrame();
+    cache.endFrame();
+    const auto askBlue = [&] {
+        return cache.stretched(*blue, textures().sdlTexture(*blue), {0, 0, 8, 8}, 400, 300, nullptr);
+    };
+    EXPECT_EQ(askBlue(), nullptr);
+    cache.endFrame();
+    SDL_Texture* copy = askBlue();
+    EXPECT_EQ(copy, green);
+    SDL_SetRenderTarget(sdl(), copy);
+    Uint32 pixel = 0;
+    const SDL_Rect middle{200, 150, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(sdl(), &middle, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+    SDL_SetRenderTarget(sdl(), nullptr);
+    EXPECT_EQ(pixel, 0xFF0000FFu);
+}
+
 }  // namespace
 }  // namespace engine::test
