@@ -155,13 +155,13 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
             return;
         }
     }
-    if (upright && m_software && copyStretched(texture, textureBlend, quad)) {
+    if (upright && m_software && drawStretched(texture, textureBlend, quad)) {
         return;
     }
     addTriangles(texture, textureBlend, quad);
 }
 
-bool SdlRenderer::copyStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad) {
+bool SdlRenderer::drawStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad) {
     // Smaller pictures are cheap to stretch and keep their place in the batch; mirrored ones
     // stay there too.
     constexpr int kLeastPixels = 256 * 256;
@@ -181,13 +181,15 @@ bool SdlRenderer::copyStretched(SDL_Texture* texture, SDL_BlendMode blend, const
     SDL_Texture* copy =
         m_stretched.stretched(*quad.texture, texture, source, pixels.w, pixels.h, m_surface.target);
     applyClip();
-    if (!copy) {
-        return false;
-    }
-    SDL_SetTextureColorMod(copy, quad.color.r, quad.color.g, quad.color.b);
-    SDL_SetTextureAlphaMod(copy, quad.opacity);
-    SDL_SetTextureBlendMode(copy, blend);
-    SDL_RenderCopy(m_renderer, copy, nullptr, &pixels);
+    // Until the copy exists the picture is stretched afresh onto the same whole pixels, so that
+    // the frames before and after it match.
+    SDL_Texture* drawn = copy ? copy : texture;
+    SDL_SetTextureColorMod(drawn, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(drawn, quad.opacity);
+    SDL_SetTextureBlendMode(drawn, blend);
+    SDL_RenderCopy(m_renderer, drawn, copy ? nullptr : &source, &pixels);
+    SDL_SetTextureColorMod(drawn, 255, 255, 255);
+    SDL_SetTextureAlphaMod(drawn, 255);
     ++m_drawCalls;
     return true;
 }

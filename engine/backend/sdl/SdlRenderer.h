@@ -15,9 +15,10 @@ namespace engine {
 // exact-fit stretch. A textured quad becomes two triangles with the tint and opacity as vertex
 // colour; consecutive ones with the same texture and blending go to SDL in one call (the software
 // renderer blits upright ones as rectangles). Some cases leave the batch: an untextured box, which
-// is filled, and turned rectangle copies for an upright quad showing a rotated region and, on the
-// software renderer, for any turned quad that is not sheared; and, on the software renderer, big
-// upright pictures drawn stretched at one size frame after frame, copied from a kept stretched copy.
+// is filled; an upright quad showing a rotated region, which is a turned rectangle copy; and on the
+// software renderer a turned quad that is not sheared, also a turned copy, and a big stretched
+// upright picture, a rectangle copy from its kept stretched copy once it is drawn at one size frame
+// after frame (SdlStretchCache).
 class SdlRenderer final : public Renderer {
   public:
     // `renderer` must outlive this object.
@@ -83,8 +84,9 @@ class SdlRenderer final : public Renderer {
     // `nearest`: sample the nearest texel whatever the texture's scale mode.
     void copyTurned(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad, const TurnedBox& box,
                     bool nearest);
-    // Draws an upright quad from a kept stretched copy; false when there is none (yet).
-    bool copyStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
+    // Draws a big, stretched, unmirrored upright quad as one rectangle copy, from its kept
+    // stretched copy once there is one; false for any other quad.
+    bool drawStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void addTriangles(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void flush();
     [[nodiscard]] SDL_Texture* sdlTextureOf(const Texture* texture);

@@ -478,6 +478,7 @@ struct Stretch {
     Color3B tint;
     std::uint8_t opacity;
     BlendMode blend;
+    bool wholePixels = true;  // false: the picture's edges fall between pixels
 };
 
 void PrintTo(const Stretch& c, std::ostream* out) {
@@ -508,7 +509,9 @@ TEST_P(SdlRendererStretchTest, PictureStretchedFrameAfterFrameShowsTheSamePixels
     quad.texture = picture.get();
     quad.source = {0, 0, 256, 128};
     quad.size = {256, 128};
-    quad.transform = {4, 0, 0, 4.5f, 30, 100};  // 1024 x 576 design, 512 x 288 pixels
+    // 1024 x 576 design, 512 x 288 pixels; or about 513 x 289 from a quarter pixel in.
+    quad.transform = c.wholePixels ? AffineTransform{4, 0, 0, 4.5f, 30, 100}
+                                   : AffineTransform{4.0078f, 0, 0, 4.5078f, 30.5f, 100.5f};
     quad.color = c.tint;
     quad.opacity = c.opacity;
     quad.blend = c.blend;
@@ -553,7 +556,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Stretch{"alpha", true, {255, 255, 255}, 255, BlendMode::Normal},
                       Stretch{"tinted_half_opacity", true, {255, 128, 64}, 128, BlendMode::Normal},
                       Stretch{"opaque_half_opacity", false, {255, 255, 255}, 128, BlendMode::Normal},
-                      Stretch{"additive", true, {200, 255, 255}, 255, BlendMode::Additive}),
+                      Stretch{"additive", true, {200, 255, 255}, 255, BlendMode::Additive},
+                      Stretch{"between_pixels", true, {255, 255, 255}, 255, BlendMode::Normal, false}),
     [](const ::testing::TestParamInfo<Stretch>& param) { return std::string(param.param.name); });
 
 TEST_F(SdlRendererTest, StretchedPictureFollowsItsTextureAndItsSize) {
