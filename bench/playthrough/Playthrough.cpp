@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -215,7 +214,9 @@ void Playthrough::commitHeldFrame() {
             m_longest = {took, m_heldLayer};
         }
         Seconds& longestHere = m_longestByScreen[m_heldLayer];
-        longestHere = std::max(longestHere, took);
+        if (took > longestHere) {
+            longestHere = took;
+        }
     }
     m_held.reset();
 }
