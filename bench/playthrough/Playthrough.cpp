@@ -157,6 +157,10 @@ void Playthrough::commitHeldFrame() {
         if (took > m_longest.took) {
             m_longest = {took, m_heldLayer};
         }
+        Seconds& longestHere = m_longestByScreen[m_heldLayer];
+        if (took > longestHere) {
+            longestHere = took;
+        }
     }
     m_held.reset();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -70,6 +71,10 @@ class Playthrough final {
 
     // The longest frame outside switches so far.
     [[nodiscard]] const Frame& longestFrame() const { return m_longest; }
+    // The longest frame outside switches so far on each screen (its layer's class).
+    [[nodiscard]] const std::map<std::string, Seconds>& longestFrameByScreen() const {
+        return m_longestByScreen;
+    }
 
   private:
     struct Timed {
@@ -94,6 +99,7 @@ class Playthrough final {
     std::optional<Timed> m_held;  // the last frame, until it is known whether it asked for a switch
     std::string m_heldLayer;
     Frame m_longest;
+    std::map<std::string, Seconds> m_longestByScreen;
 };
 
 }  // namespace winter::bench

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Classes/AssetRoot.h"
@@ -96,6 +98,17 @@ void printSummary(const char* title, std::vector<Playthrough::Switch> switches) 
                 longest.from.c_str(), longest.to.c_str());
 }
 
+// Longest first: the screens furthest from a frame's budget lead.
+void printLongestByScreen(const std::map<std::string, Playthrough::Seconds>& longest) {
+    std::vector<std::pair<std::string, Playthrough::Seconds>> screens(longest.begin(), longest.end());
+    std::sort(screens.begin(), screens.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::printf("longest frame outside switches by screen (all tours):\n");
+    for (const auto& [layer, took] : screens) {
+        std::printf("  %-22s %7.2f ms\n", layer.empty() ? "(no layer)" : layer.c_str(), milliseconds(took));
+    }
+}
+
 int run(const CommandLine& line) {
     std::ofstream trace(line.trace, std::ios::binary | std::ios::trunc);
     if (!trace) {
@@ -140,6 +153,7 @@ int run(const CommandLine& line) {
     std::printf("longest frame outside switches: %.2f ms on %s (first tour), %.2f ms on %s (all tours)\n",
                 milliseconds(longestFirst.took), longestFirst.layer.c_str(),
                 milliseconds(game.longestFrame().took), game.longestFrame().layer.c_str());
+    printLongestByScreen(game.longestFrameByScreen());
     std::printf(
         "RSS after %zu switches %.1f MiB, after %zu switches %.1f MiB (%+.1f %%), peak %.1f MiB\n",
         kEarlyMemoryAfter, mebibytes(early.residentKiB), all.size(), mebibytes(last.residentKiB),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/director/Director.h"
@@ -32,7 +34,9 @@ bool isEmpty(const SDL_Rect& rect) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer), m_stretched(renderer) {
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_vertices.reserve(kBatchQuads * 6);
     m_white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 white = 0xFFFFFFFFu;
@@ -73,6 +77,7 @@ void SdlRenderer::beginFrame() {
 
 void SdlRenderer::endFrame() {
     flush();
+    m_stretched.endFrame();
     m_lastDrawCalls = m_drawCalls;
     if (m_capture) {
         m_lastFrame = readPixels();
@@ -139,11 +144,54 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
     // blending several times faster.
     const SDL_BlendMode textureBlend =
         blend == SDL_BLENDMODE_BLEND && quad.opacity == 255 && m_cachedOpaque ? SDL_BLENDMODE_NONE : blend;
-    if (quad.sourceRotated && upright) {
-        copyRotatedRegion(texture, textureBlend, quad);
-    } else {
-        addTriangles(texture, textureBlend, quad);
+    // Upright quads stay in the batch. An upright rotated region, and on the software renderer a
+    // turned rectangle, is one turned copy: SDL turns the picture and blits it with its fast
+    // blenders, where its triangle filler would blend every pixel through its generic path.
+    if (upright ? quad.sourceRotated : m_software) {
+        if (const std::optional<TurnedBox> box = turnedBox(quad)) {
+            // Turned, the copy blends: the corners of SDL's turned picture are transparent. It
+            // samples the nearest texel as the software triangles do.
+            copyTurned(texture, upright ? textureBlend : blend, quad, *box, !upright);
+            return;
+        }
     }
+    if (upright && m_software && drawStretched(texture, textureBlend, quad)) {
+        return;
+    }
+    addTriangles(texture, textureBlend, quad);
+}
+
+bool SdlRenderer::drawStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad) {
+    // Smaller pictures are cheap to stretch and keep their place in the batch; mirrored ones
+    // stay there too.
+    constexpr int kLeastPixels = 256 * 256;
+    if (quad.sourceRotated || quad.flipX || quad.flipY || quad.transform.a <= 0 || quad.transform.d <= 0) {
+        return false;
+    }
+    const SDL_FRect box = screenBox(quad);
+    const SDL_Rect pixels = pixelRect({box.x, box.y}, {box.x + box.w, box.y + box.h});
+    const SDL_Rect source{static_cast<int>(std::lround(quad.source.origin.x)),
+                          static_cast<int>(std::lround(quad.source.origin.y)),
+                          static_cast<int>(std::lround(quad.source.size.width)),
+                          static_cast<int>(std::lround(quad.source.size.height))};
+    if (pixels.w * pixels.h < kLeastPixels || (pixels.w == source.w && pixels.h == source.h)) {
+        return false;
+    }
+    flush();
+    SDL_Texture* copy =
+        m_stretched.stretched(*quad.texture, texture, source, pixels.w, pixels.h, m_surface.target);
+    applyClip();
+    // Until the copy exists the picture is stretched afresh onto the same whole pixels, so that
+    // the frames before and after it match.
+    SDL_Texture* drawn = copy ? copy : texture;
+    SDL_SetTextureColorMod(drawn, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(drawn, quad.opacity);
+    SDL_SetTextureBlendMode(drawn, blend);
+    SDL_RenderCopy(m_renderer, drawn, copy ? nullptr : &source, &pixels);
+    SDL_SetTextureColorMod(drawn, 255, 255, 255);
+    SDL_SetTextureAlphaMod(drawn, 255);
+    ++m_drawCalls;
+    return true;
 }
 
 SDL_FRect SdlRenderer::screenBox(const TexturedQuad& quad) const {
@@ -167,32 +215,74 @@ void SdlRenderer::fillBox(SDL_BlendMode blend, const TexturedQuad& quad) {
     ++m_drawCalls;
 }
 
-void SdlRenderer::copyRotatedRegion(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad) {
-    // SDL's software triangles map an upright quad onto a quarter-turned region transposed, so
-    // the region is copied turned back a quarter (counter-clockwise) into the quad's box instead.
+std::optional<SdlRenderer::TurnedBox> SdlRenderer::turnedBox(const TexturedQuad& quad) const {
+    const Mapping& mapping = m_surface.mapping;
+    const AffineTransform& t = quad.transform;
+    // The picture's rightward and downward unit steps on the surface (y down there).
+    const SDL_FPoint across{t.a * mapping.scaleX, -t.b * mapping.scaleY};
+    const SDL_FPoint down{-t.c * mapping.scaleX, t.d * mapping.scaleY};
+    const float acrossLength = std::hypot(across.x, across.y);
+    const float downLength = std::hypot(down.x, down.y);
+    // Sines and cosines in float leave turned axes a few millionths off a right angle.
+    constexpr float kSkewTolerance = 1e-4f;
+    if (std::abs(across.x * down.x + across.y * down.y) > kSkewTolerance * acrossLength * downLength) {
+        return std::nullopt;  // sheared
+    }
+    TurnedBox box;
+    box.centre = mapping.toPixels(t.apply({quad.size.width / 2, quad.size.height / 2}));
+    box.width = acrossLength * quad.size.width;
+    box.height = downLength * quad.size.height;
+    box.degrees = std::atan2(across.y, across.x) * 180.0 / M_PI;
+    box.mirrored = across.x * down.y - across.y * down.x < 0;
+    return box;
+}
+
+void SdlRenderer::copyTurned(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad,
+                             const TurnedBox& box, bool nearest) {
     flush();
-    const SDL_FRect box = screenBox(quad);
-    if (box.w == 0 || box.h == 0) {
+    // A mirror turns into a vertical flip once the turn is taken out.
+    bool flipH = quad.flipX;
+    bool flipV = quad.flipY != box.mirrored;
+    double degrees = box.degrees;
+    float wide = box.width;
+    float high = box.height;
+    if (quad.sourceRotated) {
+        // The region holds the picture turned a quarter clockwise: it is copied turned a quarter
+        // less, with its sides swapped; its rows are the picture's columns, so are its flips.
+        degrees -= 90;
+        std::swap(wide, high);
+        std::swap(flipH, flipV);
+    }
+    // SDL truncates the destination to whole pixels; rounding here keeps the centre.
+    const float pixelsWide = std::round(wide);
+    const float pixelsHigh = std::round(high);
+    if (pixelsWide <= 0 || pixelsHigh <= 0) {
         return;
     }
+    const SDL_FRect destination{std::round(box.centre.x - pixelsWide / 2),
+                                std::round(box.centre.y - pixelsHigh / 2), pixelsWide, pixelsHigh};
     const SDL_Rect source{static_cast<int>(std::lround(quad.source.origin.x)),
                           static_cast<int>(std::lround(quad.source.origin.y)),
                           static_cast<int>(std::lround(quad.source.size.width)),
                           static_cast<int>(std::lround(quad.source.size.height))};
-    // Before the turn the destination has the box's sides swapped, about the same centre.
-    const SDL_FRect destination{box.x + (box.w - box.h) / 2, box.y + (box.h - box.w) / 2, box.h, box.w};
-    // A negative scale mirrors as a flip does. The region holds the picture's rows as columns,
-    // so a horizontal mirror of the picture is a vertical flip of the region and the reverse.
-    const bool mirrorX = (quad.transform.a < 0) != quad.flipX;
-    const bool mirrorY = (quad.transform.d < 0) != quad.flipY;
-    const int flip = (mirrorX ? SDL_FLIP_VERTICAL : 0) | (mirrorY ? SDL_FLIP_HORIZONTAL : 0);
+    const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    if (nearest) {
+        SDL_GetTextureScaleMode(texture, &scaleMode);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
     SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
     SDL_SetTextureAlphaMod(texture, quad.opacity);
     SDL_SetTextureBlendMode(texture, blend);
-    SDL_RenderCopyExF(m_renderer, texture, &source, &destination, -90.0, nullptr,
+    SDL_RenderCopyExF(m_renderer, texture, &source, &destination, degrees, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+    if (nearest) {
+        // The queued copy reads the scale mode when it runs, not when it is queued.
+        SDL_RenderFlush(m_renderer);
+        SDL_SetTextureScaleMode(texture, scaleMode);
+    }
     ++m_drawCalls;
 }
 

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/backend/sdl/RgbaImage.h"
+#include "engine/backend/sdl/SdlStretchCache.h"
 #include "engine/scene/Renderer.h"
 
 namespace engine {
@@ -12,8 +14,11 @@ namespace engine {
 // Draws the node tree with an SDL renderer, mapping design space onto the drawing surface with the
 // exact-fit stretch. A textured quad becomes two triangles with the tint and opacity as vertex
 // colour; consecutive ones with the same texture and blending go to SDL in one call (the software
-// renderer blits upright ones as rectangles). Two cases leave the batch: an untextured box, which
-// is filled, and an upright quad showing a rotated region, which is a turned rectangle copy.
+// renderer blits upright ones as rectangles). Some cases leave the batch: an untextured box, which
+// is filled; an upright quad showing a rotated region, which is a turned rectangle copy; and on the
+// software renderer a turned quad that is not sheared, also a turned copy, and a big stretched
+// upright picture, a rectangle copy from its kept stretched copy once it is drawn at one size frame
+// after frame (SdlStretchCache).
 class SdlRenderer final : public Renderer {
   public:
     // `renderer` must outlive this object.
@@ -65,13 +70,33 @@ class SdlRenderer final : public Renderer {
     void startSurface(SDL_Texture* target, Size designSize);
     [[nodiscard]] SDL_FRect screenBox(const TexturedQuad& quad) const;
     void fillBox(SDL_BlendMode blend, const TexturedQuad& quad);
-    void copyRotatedRegion(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
+    // A quad whose sides stay at right angles on the surface: the picture scaled per axis,
+    // turned (clockwise on the surface) and perhaps mirrored.
+    struct TurnedBox {
+        SDL_FPoint centre{};
+        float width = 0;
+        float height = 0;
+        double degrees = 0;
+        bool mirrored = false;
+    };
+    // Null when the quad is sheared.
+    [[nodiscard]] std::optional<TurnedBox> turnedBox(const TexturedQuad& quad) const;
+    // `nearest`: sample the nearest texel whatever the texture's scale mode.
+    void copyTurned(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad, const TurnedBox& box,
+                    bool nearest);
+    // Draws a big, stretched, unmirrored upright quad as one rectangle copy, from its kept
+    // stretched copy once there is one; false for any other quad.
+    bool drawStretched(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void addTriangles(SDL_Texture* texture, SDL_BlendMode blend, const TexturedQuad& quad);
     void flush();
     [[nodiscard]] SDL_Texture* sdlTextureOf(const Texture* texture);
     void applyClip();
 
     SDL_Renderer* m_renderer;
+    // The software renderer: turned rectangles are copied rather than filled as triangles, and
+    // big stretched pictures are kept stretched.
+    bool m_software = false;
+    SdlStretchCache m_stretched;
     // One white pixel for untextured quads: SDL's software renderer ignores additive blending
     // for untextured geometry, but honours it for textures.
     SDL_Texture* m_white = nullptr;

@@ -1,6 +1,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/backend/sdl/SdlTestSupport.h"
@@ -217,6 +220,8 @@ struct OverRed {
     Uint8 opacity;
     float degrees;
     Rgba expected;
+    Color3B tint{255, 255, 255};
+    BlendMode blend = BlendMode::Normal;
 };
 
 void PrintTo(const OverRed& c, std::ostream* out) {
@@ -245,6 +250,8 @@ TEST_P(SdlRendererOverRedTest, GreenPictureOverRedShowsWhatItsAlphaAndOpacityLea
     const float sine = 25.0f * std::sin(radians);
     quad.transform = {cosine, sine, -sine, cosine, 400 - 4 * cosine + 4 * sine, 300 - 4 * sine - 4 * cosine};
     quad.opacity = c.opacity;
+    quad.color = c.tint;
+    quad.blend = c.blend;
 
     const RgbaImage frame = drawFrame({solid({200, 100, 400, 400}, {255, 0, 0}), quad});
     EXPECT_TRUE(colorNear(atDesign(frame, 400, 300), c.expected, 2));
@@ -259,8 +266,320 @@ INSTANTIATE_TEST_SUITE_P(
         OverRed{"opaque_turned_half_opacity", SDL_PIXELFORMAT_RGB24, false, 128, 30, {127, 128, 0, 255}},
         OverRed{"colour_keyed", SDL_PIXELFORMAT_RGB24, true, 255, 0, kRed},
         OverRed{"quarter_alpha", SDL_PIXELFORMAT_RGBA32, false, 255, 0, {191, 64, 0, 255}},
-        OverRed{"quarter_alpha_turned", SDL_PIXELFORMAT_RGBA32, false, 255, 30, {191, 64, 0, 255}}),
+        OverRed{"quarter_alpha_turned", SDL_PIXELFORMAT_RGBA32, false, 255, 30, {191, 64, 0, 255}},
+        OverRed{"tinted_turned", SDL_PIXELFORMAT_RGB24, false, 255, 30, {0, 128, 0, 255}, {255, 128, 0}},
+        OverRed{"tinted_turned_half_opacity",
+                SDL_PIXELFORMAT_RGB24,
+                false,
+                128,
+                30,
+                {127, 64, 0, 255},
+                {255, 128, 0}},
+        OverRed{"additive_turned",
+                SDL_PIXELFORMAT_RGB24,
+                false,
+                255,
+                30,
+                kYellow,
+                {255, 255, 255},
+                BlendMode::Additive},
+        OverRed{"additive_quarter_alpha_turned",
+                SDL_PIXELFORMAT_RGBA32,
+                false,
+                255,
+                30,
+                {255, 64, 0, 255},
+                {255, 255, 255},
+                BlendMode::Additive},
+        OverRed{"additive_half_opacity_turned",
+                SDL_PIXELFORMAT_RGB24,
+                false,
+                128,
+                30,
+                {255, 128, 0, 255},
+                {255, 255, 255},
+                BlendMode::Additive}),
     [](const ::testing::TestParamInfo<OverRed>& param) { return param.param.name; });
+
+// A node transform: `size` scaled per axis, turned `degrees` clockwise on screen, its middle at
+// `middle`. A negative scale mirrors.
+AffineTransform turnedAbout(Vec2 middle, Size size, float degrees, float scaleX, float scaleY) {
+    const float radians = degrees * 3.14159265f / 180.0f;
+    AffineTransform t{scaleX * std::cos(radians),
+                      -scaleX * std::sin(radians),
+                      scaleY * std::sin(radians),
+                      scaleY * std::cos(radians),
+                      0,
+                      0};
+    const Vec2 offset = t.apply({size.width / 2, size.height / 2});
+    t.tx = middle.x - offset.x;
+    t.ty = middle.y - offset.y;
+    return t;
+}
+
+struct Turn {
+    const char* name;
+    float degrees;
+    float scaleX;
+    float scaleY;
+    bool flipX;
+    bool flipY;
+    bool rotatedRegion;
+};
+
+void PrintTo(const Turn& t, std::ostream* out) {
+    *out << t.name;
+}
+
+class SdlRendererTurnTest : public SdlRendererTest, public ::testing::WithParamInterface<Turn> {};
+
+TEST_P(SdlRendererTurnTest, TurnedPictureShowsEachQuadrantWhereItsTransformPutsItAndNothingAround) {
+    const Turn& c = GetParam();
+    // The picture as in the orientation cases: 40 x 20, red and green over blue and white.
+    const RefPtr<Texture> texture = c.rotatedRegion ? upload(makeSurface(20, 40,
+                                                                         {{{0, 0, 10, 20}, kBlue},
+                                                                          {{10, 0, 10, 20}, kRed},
+                                                                          {{0, 20, 10, 20}, kWhite},
+                                                                          {{10, 20, 10, 20}, kGreen}}))
+                                                    : upload(makeSurface(40, 20,
+                                                                         {{{0, 0, 20, 10}, kRed},
+                                                                          {{20, 0, 20, 10}, kGreen},
+                                                                          {{0, 10, 20, 10}, kBlue},
+                                                                          {{20, 10, 20, 10}, kWhite}}));
+    TexturedQuad quad;
+    quad.texture = texture.get();
+    quad.source = c.rotatedRegion ? Rect(0, 0, 20, 40) : Rect(0, 0, 40, 20);
+    quad.sourceRotated = c.rotatedRegion;
+    quad.size = {40, 20};
+    quad.transform = turnedAbout({640, 384}, quad.size, c.degrees, c.scaleX, c.scaleY);
+    quad.flipX = c.flipX;
+    quad.flipY = c.flipY;
+
+    const RgbaImage frame = drawFrame({quad});
+    // The picture's quadrant under a node point: u from the left, v from the top.
+    const auto expected = [&](Vec2 node) {
+        const bool right = (node.x > 20) != c.flipX;
+        const bool lower = (node.y < 10) != c.flipY;
+        return lower ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+    };
+    for (const Vec2 node : {Vec2(10, 15), Vec2(30, 15), Vec2(10, 5), Vec2(30, 5)}) {
+        const Vec2 design = quad.transform.apply(node);
+        EXPECT_TRUE(colorNear(atDesign(frame, design.x, design.y), expected(node), 2))
+            << "node " << node.x << ", " << node.y;
+    }
+    // Three pixels beyond the middle of each side.
+    const float beyondX = 6.0f / std::abs(c.scaleX);
+    const float beyondY = 6.0f / std::abs(c.scaleY);
+    for (const Vec2 node :
+         {Vec2(20, 20 + beyondY), Vec2(20, -beyondY), Vec2(-beyondX, 10), Vec2(40 + beyondX, 10)}) {
+        const Vec2 design = quad.transform.apply(node);
+        EXPECT_TRUE(colorNear(atDesign(frame, design.x, design.y), kBlack, 0))
+            << "node " << node.x << ", " << node.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, SdlRendererTurnTest,
+    ::testing::Values(Turn{"turned30", 30, 4, 4, false, false, false},
+                      Turn{"turned30FlipX", 30, 4, 4, true, false, false},
+                      Turn{"turned30FlipY", 30, 4, 4, false, true, false},
+                      Turn{"turnedBack70", -70, 4, 4, false, false, false},
+                      Turn{"turned150Mirrored", 150, -4, 4, false, false, false},
+                      Turn{"turned30UnevenScale", 30, 5, 3, false, false, false},
+                      Turn{"quarterTurnBack", -90, 4, 4, false, false, false},
+                      Turn{"halfTurn", 180, 4, 4, false, false, false},
+                      Turn{"rotatedRegionTurned30", 30, 4, 4, false, false, true},
+                      Turn{"rotatedRegionTurned30FlipX", 30, 4, 4, true, false, true},
+                      Turn{"rotatedRegionTurned30FlipY", 30, 4, 4, false, true, true},
+                      Turn{"rotatedRegionTurned200MirroredUpDown", 200, 4, -4, false, false, true}),
+    [](const ::testing::TestParamInfo<Turn>& param) { return std::string(param.param.name); });
+
+TEST_F(SdlRendererTest, TurnedPictureShowsEachTexelUnmixedUpToItsBorder) {
+    // Two texels, red and blue, 80 design units each, turned 30 degrees. Two pixels either side
+    // of the border, a blending sampler would mix in a sixth of the other colour, and a sampler
+    // that shifts texel borders (SDL's triangle filler on small pictures) would show one colour.
+    const RefPtr<Texture> texture = upload(makeSurface(2, 1, {{{0, 0, 1, 1}, kRed}, {{1, 0, 1, 1}, kBlue}}));
+    TexturedQuad quad;
+    quad.texture = texture.get();
+    quad.source = {0, 0, 2, 1};
+    quad.size = {2, 1};
+    quad.transform = turnedAbout({640, 384}, quad.size, 30, 80, 80);
+
+    const RgbaImage frame = drawFrame({quad});
+    EXPECT_TRUE(colorNear(
+        atDesign(frame, quad.transform.apply({0.95f, 0.5f}).x, quad.transform.apply({0.95f, 0.5f}).y), kRed,
+        0));
+    EXPECT_TRUE(colorNear(
+        atDesign(frame, quad.transform.apply({1.05f, 0.5f}).x, quad.transform.apply({1.05f, 0.5f}).y), kBlue,
+        0));
+}
+
+TEST_F(SdlRendererTest, TurnedPictureIsCutByTheClip) {
+    const RefPtr<Texture> white = upload(makeSurface(8, 8, {{{0, 0, 8, 8}, kWhite}}));
+    TexturedQuad quad;
+    quad.texture = white.get();
+    quad.source = {0, 0, 8, 8};
+    quad.size = {8, 8};
+    quad.transform = turnedAbout({400, 300}, quad.size, 30, 25, 25);
+    SdlRenderer& renderer = app->renderer();
+    renderer.beginFrame();
+    renderer.pushClip({400, 0, 400, 768});
+    renderer.drawQuad(quad);
+    renderer.popClip();
+    renderer.endFrame();
+    const RgbaImage& frame = renderer.lastFrame();
+
+    EXPECT_TRUE(colorNear(atDesign(frame, 450, 300), kWhite, 0));
+    EXPECT_TRUE(colorNear(atDesign(frame, 350, 300), kBlack, 0));  // in the picture, outside the clip
+    EXPECT_TRUE(colorNear(atDesign(frame, 600, 300), kBlack, 0));  // in the clip, outside the picture
+    EXPECT_TRUE(colorNear(atDesign(frame, 401, 300), kWhite, 0));
+    EXPECT_TRUE(colorNear(atDesign(frame, 397, 300), kBlack, 0));
+}
+
+TEST_F(SdlRendererTest, TurnedSquareOnAnUnevenlyStretchedWindowIsARhombus) {
+    // Stretched 1:1 across and halved upwards, a square turned 45 degrees has unequal diagonals
+    // and no right angles: 141 pixels across, 71 high.
+    app->resizeWindow(1280, 384);
+    app->processEvents();
+    const RefPtr<Texture> white = upload(makeSurface(8, 8, {{{0, 0, 8, 8}, kWhite}}));
+    TexturedQuad quad;
+    quad.texture = white.get();
+    quad.source = {0, 0, 8, 8};
+    quad.size = {8, 8};
+    quad.transform = turnedAbout({640, 384}, quad.size, 45, 12.5f, 12.5f);
+
+    const RgbaImage frame = drawFrame({quad});
+    ASSERT_EQ(frame.height(), 384);
+    EXPECT_TRUE(colorNear(frame.at(700, 192), kWhite, 0));  // near the right-hand corner
+    EXPECT_TRUE(colorNear(frame.at(640, 220), kWhite, 0));  // near the lower corner
+    EXPECT_TRUE(colorNear(frame.at(670, 220), kBlack, 0));  // beyond the lower right side
+    EXPECT_TRUE(colorNear(frame.at(640, 232), kBlack, 0));  // below the lower corner
+}
+
+// 256 x 128 with red rising across, green down and alpha across again: a stretched picture
+// where linear and nearest sampling differ in every pixel.
+SDL_Surface* gradient(bool withAlpha) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 128, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            row[x * 4] = static_cast<std::uint8_t>(x);
+            row[x * 4 + 1] = static_cast<std::uint8_t>(y * 2);
+            row[x * 4 + 2] = static_cast<std::uint8_t>(255 - x);
+            row[x * 4 + 3] = withAlpha ? static_cast<std::uint8_t>(64 + x / 2) : 255;
+        }
+    }
+    return surface;
+}
+
+struct Stretch {
+    const char* name;
+    bool withAlpha;
+    Color3B tint;
+    std::uint8_t opacity;
+    BlendMode blend;
+    bool wholePixels = true;  // false: the picture's edges fall between pixels
+};
+
+void PrintTo(const Stretch& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SdlRendererStretchTest : public SdlRendererTest, public ::testing::WithParamInterface<Stretch> {};
+
+// The largest difference of one colour channel between two frames of one size.
+int largestDifference(const RgbaImage& a, const RgbaImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgba p = a.at(x, y);
+            const Rgba q = b.at(x, y);
+            largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+    }
+    return largest;
+}
+
+TEST_P(SdlRendererStretchTest, PictureStretchedFrameAfterFrameShowsTheSamePixelsEveryFrame) {
+    // The first frame stretches it afresh, the second keeps a stretched copy, the third draws
+    // from that copy; over a backdrop, whole or cut by a clip.
+    const Stretch& c = GetParam();
+    const RefPtr<Texture> picture = upload(gradient(c.withAlpha));
+    TexturedQuad quad;
+    quad.texture = picture.get();
+    quad.source = {0, 0, 256, 128};
+    quad.size = {256, 128};
+    // 1024 x 576 design, 512 x 288 pixels; or about 513 x 289 from a quarter pixel in.
+    quad.transform = c.wholePixels ? AffineTransform{4, 0, 0, 4.5f, 30, 100}
+                                   : AffineTransform{4.0078f, 0, 0, 4.5078f, 30.5f, 100.5f};
+    quad.color = c.tint;
+    quad.opacity = c.opacity;
+    quad.blend = c.blend;
+    SdlRenderer& renderer = app->renderer();
+    const auto threeFrames = [&](bool clipped) {
+        std::vector<RgbaImage> frames;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.beginFrame();
+            renderer.drawQuad(solid({0, 0, 1280, 768}, {40, 80, 120}));
+            if (clipped) {
+                renderer.pushClip({0, 0, 900, 768});
+            }
+            renderer.drawQuad(quad);
+            if (clipped) {
+                renderer.popClip();
+            }
+            renderer.endFrame();
+            frames.push_back(renderer.lastFrame());
+        }
+        return frames;
+    };
+
+    const std::vector<RgbaImage> whole = threeFrames(false);
+    ASSERT_FALSE(whole[0].empty());
+    EXPECT_EQ(largestDifference(whole[0], whole[1]), 0);
+    EXPECT_EQ(largestDifference(whole[0], whole[2]), 0);
+    drawFrame({});  // a frame without the picture: the copy goes
+    const std::vector<RgbaImage> cut = threeFrames(true);
+    for (const RgbaImage& frame : cut) {
+        EXPECT_TRUE(colorNear(atDesign(frame, 950, 300), {40, 80, 120, 255}, 0));
+    }
+    // Stretching afresh, SDL resamples the part a clip leaves from the cut source rectangle,
+    // which moves the sampling points by a fraction of a source pixel; colour and alpha rise a
+    // level a source pixel, so a blended pixel may move by two levels.
+    EXPECT_LE(largestDifference(cut[0], cut[1]), 2);
+    EXPECT_LE(largestDifference(cut[0], cut[2]), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, SdlRendererStretchTest,
+    ::testing::Values(Stretch{"opaque", false, {255, 255, 255}, 255, BlendMode::Normal},
+                      Stretch{"alpha", true, {255, 255, 255}, 255, BlendMode::Normal},
+                      Stretch{"tinted_half_opacity", true, {255, 128, 64}, 128, BlendMode::Normal},
+                      Stretch{"opaque_half_opacity", false, {255, 255, 255}, 128, BlendMode::Normal},
+                      Stretch{"additive", true, {200, 255, 255}, 255, BlendMode::Additive},
+                      Stretch{"between_pixels", true, {255, 255, 255}, 255, BlendMode::Normal, false}),
+    [](const ::testing::TestParamInfo<Stretch>& param) { return std::string(param.param.name); });
+
+TEST_F(SdlRendererTest, StretchedPictureFollowsItsTextureAndItsSize) {
+    const RefPtr<Texture> red = upload(makeSurface(64, 64, {{{0, 0, 64, 64}, kRed}}));
+    const RefPtr<Texture> blue = upload(makeSurface(64, 64, {{{0, 0, 64, 64}, kBlue}}));
+    TexturedQuad quad;
+    quad.texture = red.get();
+    quad.source = {0, 0, 64, 64};
+    quad.size = {64, 64};
+    quad.transform = {12, 0, 0, 12, 0, 0};  // 768 x 768 design
+    drawFrame({quad});
+    drawFrame({quad});
+    EXPECT_TRUE(colorNear(atDesign(drawFrame({quad}), 700, 700), kRed, 0));
+    quad.texture = blue.get();
+    for (int frame = 0; frame < 3; ++frame) {  // afresh, then from the red one's copy made blue
+        EXPECT_TRUE(colorNear(atDesign(drawFrame({quad}), 700, 700), kBlue, 0)) << frame;
+    }
+    quad.transform.a = 8;  // 512 wide
+    const RgbaImage narrower = drawFrame({quad});
+    EXPECT_TRUE(colorNear(atDesign(narrower, 500, 700), kBlue, 0));
+    EXPECT_TRUE(colorNear(atDesign(narrower, 520, 700), kBlack, 0));
+}
 
 TEST_F(SdlRendererTest, NestedClipsDrawOnlyInTheirIntersection) {
     SdlRenderer& renderer = app->renderer();
