@@ -25,55 +25,55 @@ bool isCutJpeg(std::string_view data) {
     return scan == std::string_view::npos || data.find(kEnd, scan + kScan.size()) == std::string_view::npos;
 }
 
-}  // namespace
-
-RefPtr<Texture> SdlTextureLoader::load(const std::string& fullPath, std::string_view fileData) {
-    return TextureContainer::hasMagic(fileData) ? loadContainer(fullPath, fileData)
-                                                : loadImage(fullPath, fileData);
+// SDL's error text is the calling thread's own, so it is read here, where the decode failed.
+DecodeResult decodeFailure(const std::string& fullPath, std::string line) {
+    return DecodeResult::failed(std::move(line), "SDL:decode:" + fullPath);
 }
 
-RefPtr<Texture> SdlTextureLoader::loadContainer(const std::string& fullPath,
-                                                std::string_view fileData) const {
+}  // namespace
+
+DecodeResult SdlTextureLoader::decode(const std::string& fullPath, std::string_view fileData) const {
+    return TextureContainer::hasMagic(fileData) ? decodeContainer(fullPath, fileData)
+                                                : decodeImage(fullPath, fileData);
+}
+
+RefPtr<Texture> SdlTextureLoader::upload(const std::string& fullPath, DecodedImage& image) {
+    return m_factory.upload(fullPath, static_cast<const SdlTexturePixels&>(image));
+}
+
+DecodeResult SdlTextureLoader::decodeContainer(const std::string& fullPath, std::string_view fileData) {
     TextureContainer::Result<TextureContainer::Image> decoded = TextureContainer::decode(fileData);
     if (!decoded.value) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: \"%s\": %s", fullPath.c_str(), decoded.error.c_str()));
-        return nullptr;
+        return decodeFailure(fullPath,
+                             formatString("SDL: \"%s\": %s", fullPath.c_str(), decoded.error.c_str()));
     }
     TextureContainer::Image& image = *decoded.value;
     const int width = static_cast<int>(image.width);
     const int height = static_cast<int>(image.height);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: \"%s\": %s", fullPath.c_str(), SDL_GetError()));
-        return nullptr;
+        return decodeFailure(fullPath, formatString("SDL: \"%s\": %s", fullPath.c_str(), SDL_GetError()));
     }
-    RefPtr<Texture> texture = m_factory.fromSurface(fullPath, *surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface), std::move(image.rgba));
 }
 
-RefPtr<Texture> SdlTextureLoader::loadImage(const std::string& fullPath, std::string_view fileData) const {
+DecodeResult SdlTextureLoader::decodeImage(const std::string& fullPath, std::string_view fileData) {
     if (fileData.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return nullptr;
+        return {};
     }
     if (isCutJpeg(fileData)) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: cannot decode \"%s\": the JPEG picture is cut short", fullPath.c_str()));
-        return nullptr;
+        return decodeFailure(
+            fullPath,
+            formatString("SDL: cannot decode \"%s\": the JPEG picture is cut short", fullPath.c_str()));
     }
     SDL_RWops* stream = SDL_RWFromConstMem(fileData.data(), static_cast<int>(fileData.size()));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    SdlSurfacePtr surface(stream ? IMG_Load_RW(stream, 1) : nullptr);
     if (!surface) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: cannot decode \"%s\": %s", fullPath.c_str(), IMG_GetError()));
-        return nullptr;
+        return decodeFailure(fullPath,
+                             formatString("SDL: cannot decode \"%s\": %s", fullPath.c_str(), IMG_GetError()));
     }
-    RefPtr<Texture> texture = m_factory.fromSurface(fullPath, *surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface));
 }
 
 }  // namespace engine

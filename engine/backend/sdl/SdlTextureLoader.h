@@ -14,11 +14,14 @@ class SdlTextureLoader final : public TextureLoader {
   public:
     explicit SdlTextureLoader(SdlTextureFactory factory) : m_factory(std::move(factory)) {}
 
-    [[nodiscard]] RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) override;
+    // Decoding uses SDL_image and the container's inflater, both safe on several threads at once,
+    // and no renderer call; only upload() touches the renderer.
+    [[nodiscard]] DecodeResult decode(const std::string& fullPath, std::string_view fileData) const override;
+    [[nodiscard]] RefPtr<Texture> upload(const std::string& fullPath, DecodedImage& image) override;
 
   private:
-    [[nodiscard]] RefPtr<Texture> loadContainer(const std::string& fullPath, std::string_view fileData) const;
-    [[nodiscard]] RefPtr<Texture> loadImage(const std::string& fullPath, std::string_view fileData) const;
+    [[nodiscard]] static DecodeResult decodeContainer(const std::string& fullPath, std::string_view fileData);
+    [[nodiscard]] static DecodeResult decodeImage(const std::string& fullPath, std::string_view fileData);
 
     SdlTextureFactory m_factory;
 };
