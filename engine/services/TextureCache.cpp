@@ -80,6 +80,15 @@ Texture* TextureCache::textureForKey(const std::string& path) const {
     return found == m_textures.end() ? nullptr : found->second.texture.get();
 }
 
+std::vector<const Texture*> TextureCache::getTextures() const {
+    std::vector<const Texture*> textures;
+    textures.reserve(m_textures.size());
+    for (const auto& [path, entry] : m_textures) {
+        textures.push_back(entry.texture.get());
+    }
+    return textures;
+}
+
 void TextureCache::removeUnusedTextures() {
     std::erase_if(m_textures, [](const auto& entry) { return entry.second.texture->referenceCount() == 1; });
 }

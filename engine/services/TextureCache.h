@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Texture.h"
@@ -52,6 +53,8 @@ class TextureCache final {
     // Also drops every prefetched picture.
     void removeAllTextures();
     [[nodiscard]] std::size_t getTextureCount() const { return m_textures.size(); }
+    // Every cached texture, in no particular order.
+    [[nodiscard]] std::vector<const Texture*> getTextures() const;
 
   private:
     TextureCache();
