@@ -59,7 +59,8 @@ TEST_P(ScreenPictures, DeclaredPicturesAreTheOnesItsBuildLoads) {
 
     std::set<std::string> loaded;
     std::set<std::string> bigUndeclared;
-    std::vector<engine::RefPtr<engine::Scene>> scenes;  // kept until the end: no build sees another's teardown
+    std::vector<engine::RefPtr<engine::Scene>>
+        scenes;  // kept until the end: no build sees another's teardown
     for (int second = 0; second < kBuildSeconds; ++second) {
         harness.startAt(kFirstSecond + second);
         engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
@@ -86,6 +87,8 @@ TEST_P(ScreenPictures, DeclaredPicturesAreTheOnesItsBuildLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& screen) { return std::string(screen.param.name); });
+                         [](const ::testing::TestParamInfo<Screen>& screen) {
+                             return std::string(screen.param.name);
+                         });
 
 }  // namespace
