@@ -1,8 +1,10 @@
 #include "engine/services/TextureContainer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -46,6 +48,24 @@ std::uint64_t pixelBytes(std::uint32_t width, std::uint32_t height) {
 template <typename T>
 TextureContainer::Result<T> failure(std::string why) {
     return TextureContainer::Result<T>{std::nullopt, std::move(why)};
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
+
+// libdeflate inflates the whole stream into the exact size at about twice zlib's pace; it tells
+// only that a stream failed, not how, so zlib inflates the rare one that fails to say why.
+bool inflateWhole(std::string_view data, std::vector<std::uint8_t>& out) {
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    std::size_t consumed = 0;
+    return decompressor &&
+           libdeflate_zlib_decompress_ex(decompressor.get(), data.data(), data.size(), out.data(), out.size(),
+                                         &consumed, nullptr) == LIBDEFLATE_SUCCESS &&
+           consumed == data.size();
 }
 
 }  // namespace
@@ -111,13 +131,16 @@ TextureContainer::Result<TextureContainer::Image> TextureContainer::decode(std::
     }
     Image image{header.value->width, header.value->height, {}};
     image.rgba.resize(pixelBytes(image.width, image.height));
+    const std::string_view data = bytes.substr(kHeaderSize);
+    if (inflateWhole(data, image.rgba)) {
+        return Result<Image>{std::move(image), {}};
+    }
 
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         return failure<Image>("cannot start decompression");
     }
     static_assert(kMaxSide * kMaxSide * 4ull <= std::numeric_limits<uInt>::max());
-    const std::string_view data = bytes.substr(kHeaderSize);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = image.rgba.data();

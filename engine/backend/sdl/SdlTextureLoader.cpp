@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "engine/backend/sdl/PlainPngDecoder.h"
 #include "engine/core/Log.h"
 #include "engine/services/TextureContainer.h"
 
@@ -28,6 +29,20 @@ bool isCutJpeg(std::string_view data) {
 // SDL's error text is the calling thread's own, so it is read here, where the decode failed.
 DecodeResult decodeFailure(const std::string& fullPath, std::string line) {
     return DecodeResult::failed(std::move(line), "SDL:decode:" + fullPath);
+}
+
+// The surface over the pixels is the one SDL_image makes of the same file: 24-bit RGB or 32-bit
+// RGBA in byte order.
+DecodeResult decodedPlainPng(const std::string& fullPath, PlainPngDecoder::Image image) {
+    const int width = static_cast<int>(image.width);
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        image.pixels.data(), width, static_cast<int>(image.height), 8 * image.channels,
+        width * image.channels, image.channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
+    if (!surface) {
+        return decodeFailure(fullPath,
+                             formatString("SDL: cannot decode \"%s\": %s", fullPath.c_str(), SDL_GetError()));
+    }
+    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface), std::move(image.pixels));
 }
 
 }  // namespace
@@ -66,6 +81,9 @@ DecodeResult SdlTextureLoader::decodeImage(const std::string& fullPath, std::str
         return decodeFailure(
             fullPath,
             formatString("SDL: cannot decode \"%s\": the JPEG picture is cut short", fullPath.c_str()));
+    }
+    if (std::optional<PlainPngDecoder::Image> plain = PlainPngDecoder::decode(fileData)) {
+        return decodedPlainPng(fullPath, std::move(*plain));
     }
     SDL_RWops* stream = SDL_RWFromConstMem(fileData.data(), static_cast<int>(fileData.size()));
     SdlSurfacePtr surface(stream ? IMG_Load_RW(stream, 1) : nullptr);
