@@ -45,15 +45,14 @@ bool isCritical(std::string_view type) {
     return (static_cast<unsigned char>(type[0]) & 0x20) == 0;
 }
 
+// Written as selections rather than branches: on noisy pictures the branches mispredict and
+// cost most of the decode.
 std::uint8_t paeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) {
-        return static_cast<std::uint8_t>(left);
-    }
-    return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
+    const int toLeft = std::abs(up - upLeft);
+    const int toUp = std::abs(left - upLeft);
+    const int toUpLeft = std::abs(left + up - 2 * upLeft);
+    const int upOrUpLeft = toUp <= toUpLeft ? up : upLeft;
+    return static_cast<std::uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrUpLeft);
 }
 
 // Undoes one row's filter into `out`; `prior` is the row above, already undone (zeros for the
@@ -63,7 +62,7 @@ bool unfilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* pri
               std::size_t length, std::size_t stride) {
     switch (type) {
         case 0:
-            std::copy(in, in + length, out);
+            std::copy(in, in + length, out);  // forwards, so the overlap of an in-place move is safe
             return true;
         case 1:
             std::copy(in, in + stride, out);
@@ -151,28 +150,32 @@ std::optional<PlainPngDecoder::Image> PlainPngDecoder::decode(std::string_view f
     }
 
     const std::size_t rowBytes = std::size_t{header->width} * static_cast<std::size_t>(header->channels);
-    std::vector<std::uint8_t> filtered((rowBytes + 1) * header->height);
+    Image image{header->width, header->height, header->channels,
+                std::vector<std::uint8_t>((rowBytes + 1) * header->height)};
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
     // Without an out-size pointer libdeflate succeeds only when the stream fills the rows exactly.
     if (!decompressor ||
-        libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(), filtered.data(),
-                                   filtered.size(), nullptr) != LIBDEFLATE_SUCCESS) {
+        libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(),
+                                   image.pixels.data(), image.pixels.size(), nullptr) != LIBDEFLATE_SUCCESS) {
         return std::nullopt;
     }
 
-    Image image{header->width, header->height, header->channels,
-                std::vector<std::uint8_t>(rowBytes * header->height)};
+    // Undone in place, each row moved up over the filter bytes before it: a row's output never
+    // reaches input not read yet, and a second buffer's page faults would cost as much as the
+    // inflating.
     const std::vector<std::uint8_t> zeros(rowBytes, 0);
     const auto stride = static_cast<std::size_t>(header->channels);
+    std::uint8_t* const base = image.pixels.data();
     for (std::size_t row = 0; row < header->height; ++row) {
-        const std::uint8_t* in = filtered.data() + row * (rowBytes + 1);
-        std::uint8_t* out = image.pixels.data() + row * rowBytes;
+        const std::uint8_t* in = base + row * (rowBytes + 1);
+        std::uint8_t* out = base + row * rowBytes;
         const std::uint8_t* prior = row == 0 ? zeros.data() : out - rowBytes;
         if (!unfilter(in[0], in + 1, prior, out, rowBytes, stride)) {
             return std::nullopt;
         }
     }
+    image.pixels.resize(rowBytes * header->height);
     return image;
 }
 
