@@ -47,6 +47,18 @@ DecodeResult decodedPlainPng(const std::string& fullPath, PlainPngDecoder::Image
 
 }  // namespace
 
+SdlTextureLoader::SdlTextureLoader(SdlTextureFactory factory) : m_factory(std::move(factory)) {
+    // What the decoders make (PNG and JPEG rows, the container's pixels) and the texture layout.
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGBA32,
+                                SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        m_sharedFormats.emplace_back(SDL_AllocFormat(format));
+    }
+}
+
+void SdlTextureLoader::FormatFree::operator()(SDL_PixelFormat* format) const {
+    SDL_FreeFormat(format);
+}
+
 DecodeResult SdlTextureLoader::decode(const std::string& fullPath, std::string_view fileData) const {
     return TextureContainer::hasMagic(fileData) ? decodeContainer(fullPath, fileData)
                                                 : decodeImage(fullPath, fileData);
