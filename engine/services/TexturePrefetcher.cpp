@@ -61,7 +61,7 @@ void TexturePrefetcher::prefetch(const TextureLoader& loader, std::span<const st
             }
         }
     }
-    if (m_workers.empty()) {
+    if (m_workers.empty() && !fullPaths.empty()) {
         startWorkers();
     }
     m_queued.notify_all();
@@ -79,6 +79,7 @@ std::optional<DecodeResult> TexturePrefetcher::claim(const std::string& fullPath
         m_jobs.erase(found);
         return std::nullopt;
     }
+    job.dropped = false;  // an earlier list's, asked for after all
     m_decoded.wait(lock, [&job] { return job.state == State::Done; });
     std::optional<DecodeResult> result = std::move(job.result);
     m_jobs.erase(fullPath);

@@ -111,6 +111,29 @@ TEST_F(TexturePrefetchTest, PicturesNobodyAsksForAreDroppedWithoutALine) {
     EXPECT_EQ(cache.getTextureCount(), 0u);
 }
 
+TEST_F(TexturePrefetchTest, PictureOfAnEarlierListAskedForWhileStillDecodingLoads) {
+    // Big and noisy, so that its decode is most likely under way when the next list drops it.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 1500, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int i = 0; i < surface->pitch * surface->h; ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    }
+    ASSERT_EQ(IMG_SavePNG(surface, (assets.path() + "big.png").c_str()), 0);
+    SDL_FreeSurface(surface);
+
+    TextureCache& cache = TextureCache::getInstance();
+    for (int round = 0; round < 3; ++round) {
+        forgetAll();
+        const char* first[] = {"big.png"};
+        cache.prefetch(first);
+        const char* second[] = {"pic0.png"};
+        cache.prefetch(second);
+        const Texture* big = cache.addImage("big.png");
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(big->getPixelsWide(), 1500);
+    }
+}
+
 // Claims race the workers: some pictures are still queued, some under way, some done.
 TEST_F(TexturePrefetchTest, ClaimsInAnyOrderWhileWorkersDecodeGiveTheSameTextures) {
     std::vector<std::string> ignored;
