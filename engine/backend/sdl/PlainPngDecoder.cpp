@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -151,7 +152,10 @@ std::optional<PlainPngDecoder::Image> PlainPngDecoder::decode(std::string_view f
 
     const std::size_t rowBytes = std::size_t{header->width} * static_cast<std::size_t>(header->channels);
     Image image{header->width, header->height, header->channels,
-                std::vector<std::uint8_t>((rowBytes + 1) * header->height)};
+                PixelBuffer((rowBytes + 1) * header->height)};
+    if (image.pixels.empty()) {
+        return std::nullopt;
+    }
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
     // Without an out-size pointer libdeflate succeeds only when the stream fills the rows exactly.
@@ -175,7 +179,7 @@ std::optional<PlainPngDecoder::Image> PlainPngDecoder::decode(std::string_view f
             return std::nullopt;
         }
     }
-    image.pixels.resize(rowBytes * header->height);
+    image.pixels.shrink(rowBytes * header->height);
     return image;
 }
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
+
+#include "engine/services/PixelBuffer.h"
 
 namespace engine {
 
@@ -16,8 +17,8 @@ class PlainPngDecoder final {
     struct Image {
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        int channels = 0;                  // 3 (R, G, B) or 4 (R, G, B, A)
-        std::vector<std::uint8_t> pixels;  // rows from the top, width * channels bytes each
+        int channels = 0;    // 3 (R, G, B) or 4 (R, G, B, A)
+        PixelBuffer pixels;  // rows from the top, width * channels bytes each
     };
 
     // Nullopt for anything but a whole, undamaged PNG of that kind. Safe on any thread.

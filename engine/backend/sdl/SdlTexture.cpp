@@ -23,6 +23,14 @@ bool convertsInPlace(SDL_Surface& surface) {
            !SDL_HasColorKey(&surface) && !SDL_MUSTLOCK(&surface);
 }
 
+// Direct colour of another size (24-bit pictures): SDL converts it pixel by pixel into a buffer.
+// Palettes and colour keys need the surface conversion.
+bool convertsIntoBuffer(SDL_Surface& surface) {
+    const Uint32 format = surface.format->format;
+    return !SDL_ISPIXELFORMAT_INDEXED(format) && SDL_BYTESPERPIXEL(format) != 4 &&
+           !SDL_HasColorKey(&surface) && !SDL_MUSTLOCK(&surface);
+}
+
 // One pixel layout for every texture keeps the software renderer on its fast paths.
 constexpr Uint32 kLayout = SDL_PIXELFORMAT_ARGB8888;
 
@@ -74,15 +82,29 @@ RefPtr<Texture> SdlTextureFactory::wrap(const std::string& fullPath, SDL_Texture
 }
 
 DecodeResult SdlTextureFactory::toTexturePixels(const std::string& fullPath, SdlSurfacePtr surface,
-                                                std::vector<std::uint8_t> storage) {
+                                                PixelBuffer storage) {
     const bool opaque = hasNoTransparency(*surface);
+    if (convertsIntoBuffer(*surface)) {
+        // Converted into mapped memory, so the decoder's surface is all this thread's allocator
+        // ever holds of the picture.
+        PixelBuffer converted(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) *
+                              4);
+        SdlSurfacePtr over(converted.empty()
+                               ? nullptr
+                               : SDL_CreateRGBSurfaceWithFormatFrom(converted.data(), surface->w, surface->h,
+                                                                    32, surface->w * 4, kLayout));
+        if (!over || SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                       surface->pitch, kLayout, converted.data(), surface->w * 4) != 0) {
+            return DecodeResult::failed(conversionFailure(fullPath));
+        }
+        return {std::make_unique<SdlTexturePixels>(std::move(over), opaque, std::move(converted)), {}, {}};
+    }
     SdlSurfacePtr copy;
     if (!inTextureLayout(*surface, copy)) {
         return DecodeResult::failed(conversionFailure(fullPath));
     }
     if (copy) {
-        return {
-            std::make_unique<SdlTexturePixels>(std::move(copy), opaque, std::vector<std::uint8_t>{}), {}, {}};
+        return {std::make_unique<SdlTexturePixels>(std::move(copy), opaque, PixelBuffer{}), {}, {}};
     }
     return {std::make_unique<SdlTexturePixels>(std::move(surface), opaque, std::move(storage)), {}, {}};
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Texture.h"
+#include "engine/services/PixelBuffer.h"
 #include "engine/services/TextureLoader.h"
 
 struct SDL_Renderer;
@@ -46,14 +47,14 @@ using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceFree>;
 class SdlTexturePixels final : public DecodedImage {
   public:
     // `storage`: the pixels `surface` borrows, if it does not own them.
-    SdlTexturePixels(SdlSurfacePtr surface, bool opaque, std::vector<std::uint8_t> storage)
+    SdlTexturePixels(SdlSurfacePtr surface, bool opaque, PixelBuffer storage)
         : m_storage(std::move(storage)), m_surface(std::move(surface)), m_opaque(opaque) {}
 
     [[nodiscard]] const SDL_Surface& surface() const { return *m_surface; }
     [[nodiscard]] bool opaque() const { return m_opaque; }
 
   private:
-    std::vector<std::uint8_t> m_storage;  // declared first: freed after the surface over it
+    PixelBuffer m_storage;  // declared first: freed after the surface over it
     SdlSurfacePtr m_surface;
     bool m_opaque;
 };
@@ -66,7 +67,7 @@ class SdlTextureFactory final {
     // Any thread: `surface` (any format; alpha kept) in the texture layout, converted in place
     // where SDL can. `storage` holds the pixels when the surface only borrows them.
     [[nodiscard]] static DecodeResult toTexturePixels(const std::string& fullPath, SdlSurfacePtr surface,
-                                                      std::vector<std::uint8_t> storage = {});
+                                                      PixelBuffer storage = {});
     // Engine thread: the texture of converted pixels. Null when the renderer is gone or SDL fails.
     [[nodiscard]] RefPtr<Texture> upload(const std::string& fullPath, const SdlTexturePixels& pixels) const;
     // Both steps at once. The surface's pixels may be left converted to the texture's layout:

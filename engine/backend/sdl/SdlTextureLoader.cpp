@@ -69,20 +69,29 @@ RefPtr<Texture> SdlTextureLoader::upload(const std::string& fullPath, DecodedIma
 }
 
 DecodeResult SdlTextureLoader::decodeContainer(const std::string& fullPath, std::string_view fileData) {
-    TextureContainer::Result<TextureContainer::Image> decoded = TextureContainer::decode(fileData);
-    if (!decoded.value) {
-        return decodeFailure(fullPath,
-                             formatString("SDL: \"%s\": %s", fullPath.c_str(), decoded.error.c_str()));
+    const auto failed = [&fullPath](const std::string& why) {
+        return decodeFailure(fullPath, formatString("SDL: \"%s\": %s", fullPath.c_str(), why.c_str()));
+    };
+    const TextureContainer::Result<TextureContainer::Header> header = TextureContainer::readHeader(fileData);
+    if (!header.value) {
+        return failed(header.error);
     }
-    TextureContainer::Image& image = *decoded.value;
-    const int width = static_cast<int>(image.width);
-    const int height = static_cast<int>(image.height);
-    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), width, height, 32, width * 4,
+    const int width = static_cast<int>(header.value->width);
+    const int height = static_cast<int>(header.value->height);
+    PixelBuffer rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (rgba.empty()) {
+        return failed("no memory for the pixels");
+    }
+    if (const std::string error = TextureContainer::inflatePixels(fileData, {rgba.data(), rgba.size()});
+        !error.empty()) {
+        return failed(error);
+    }
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
                                                              SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
-        return decodeFailure(fullPath, formatString("SDL: \"%s\": %s", fullPath.c_str(), SDL_GetError()));
+        return failed(SDL_GetError());
     }
-    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface), std::move(image.rgba));
+    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface), std::move(rgba));
 }
 
 DecodeResult SdlTextureLoader::decodeImage(const std::string& fullPath, std::string_view fileData) {

@@ -137,8 +137,9 @@ TEST_P(PlainPngDecoderSame, GivesTheSamePixelsAsLibpng) {
     EXPECT_EQ(image->width, static_cast<std::uint32_t>(spec.width));
     EXPECT_EQ(image->height, static_cast<std::uint32_t>(spec.height));
     EXPECT_EQ(image->channels, spec.channels);
-    EXPECT_EQ(image->pixels, pixels);
-    EXPECT_EQ(image->pixels, libpngPixels(png, spec.channels));
+    const std::vector<std::uint8_t> decoded(image->pixels.bytes().begin(), image->pixels.bytes().end());
+    EXPECT_EQ(decoded, pixels);
+    EXPECT_EQ(decoded, libpngPixels(png, spec.channels));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainPngDecoderSame,
