@@ -36,6 +36,9 @@ class TextureLoader {
     // an image this loader understands.
     [[nodiscard]] virtual DecodeResult decode(const std::string& fullPath,
                                               std::string_view fileData) const = 0;
+    // Called on a worker thread after its decodes: lets go of what the decoding libraries keep per
+    // thread, which a thread they did not start would otherwise leak when it ends.
+    virtual void releaseThreadState() const {}
     // Engine thread only: a texture from an image this loader's decode() gave; null on failure
     // (logged).
     [[nodiscard]] virtual RefPtr<Texture> upload(const std::string& fullPath, DecodedImage& image) = 0;

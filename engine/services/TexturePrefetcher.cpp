@@ -114,6 +114,7 @@ void TexturePrefetcher::work(const std::stop_token& stop) {
         std::optional<DecodeResult> result;
         if (const std::optional<std::string> data = readWhole(path)) {
             result = loader.decode(path, *data);
+            loader.releaseThreadState();
         }
 
         lock.lock();

@@ -64,6 +64,10 @@ DecodeResult SdlTextureLoader::decode(const std::string& fullPath, std::string_v
                                                 : decodeImage(fullPath, fileData);
 }
 
+void SdlTextureLoader::releaseThreadState() const {
+    SDL_TLSCleanup();
+}
+
 RefPtr<Texture> SdlTextureLoader::upload(const std::string& fullPath, DecodedImage& image) {
     return m_factory.upload(fullPath, static_cast<const SdlTexturePixels&>(image));
 }

@@ -21,6 +21,8 @@ class SdlTextureLoader final : public TextureLoader {
     // Decoding uses SDL_image and the container's inflater, both safe on several threads at once,
     // and no renderer call; only upload() touches the renderer.
     [[nodiscard]] DecodeResult decode(const std::string& fullPath, std::string_view fileData) const override;
+    // SDL's error text of the thread.
+    void releaseThreadState() const override;
     [[nodiscard]] RefPtr<Texture> upload(const std::string& fullPath, DecodedImage& image) override;
 
   private:

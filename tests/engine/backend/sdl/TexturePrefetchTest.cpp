@@ -115,8 +115,8 @@ TEST_F(TexturePrefetchTest, PictureOfAnEarlierListAskedForWhileStillDecodingLoad
     // Big and noisy, so that its decode is most likely under way when the next list drops it.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1500, 1500, 32, SDL_PIXELFORMAT_RGBA32);
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int i = 0; i < surface->pitch * surface->h; ++i) {
-        pixels[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    for (unsigned i = 0; i < static_cast<unsigned>(surface->pitch * surface->h); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i * 7919u % 251u);
     }
     ASSERT_EQ(IMG_SavePNG(surface, (assets.path() + "big.png").c_str()), 0);
     SDL_FreeSurface(surface);
