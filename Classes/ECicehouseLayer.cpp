@@ -227,7 +227,18 @@ void playEffect(const char* file) {
     engine::AudioEngine::getInstance().playEffect(file);
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "PublicImage/UnitBtnBegin.png",
+    "PublicImage/UnitBtnEnd.png",
+    "iceHouse/image/icehouse-ipad.png",
+};
+
 }  // namespace
+
+std::span<const char* const> ECicehouseLayer::pictures() {
+    return kBuildPictures;
+}
 
 // A row of the house and the steps that serve it.
 struct ECicehouseLayer::Row {

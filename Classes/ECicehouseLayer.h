@@ -16,6 +16,8 @@
 class ECicehouseLayer : public GameBaseLayer {
   public:
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
     static ECicehouseLayer* create();
 
     bool init() override;

@@ -296,7 +296,18 @@ void play(const char* effect) {
     engine::AudioEngine::getInstance().playEffect(effect);
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "PublicImage/GameBtnBegin.png",      "PublicImage/GameBtnEnd.png",
+    "inHouse/image/inhouseImageOne.png", "inHouse/image/inhouseImageThree.png",
+    "inHouse/image/inhouseImageTwo.png", "inHouse/image/s75Bj.jpg",
+};
+
 }  // namespace
+
+std::span<const char* const> ECinhouseLayer::pictures() {
+    return kBuildPictures;
+}
 
 engine::Scene* ECinhouseLayer::scene() {
     return engine::sceneHolding(create());

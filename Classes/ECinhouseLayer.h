@@ -15,6 +15,8 @@
 class ECinhouseLayer : public ZWSnowBaseLayer {
   public:
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
     static ECinhouseLayer* create();
 
     bool init() override;

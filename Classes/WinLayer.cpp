@@ -35,7 +35,19 @@ constexpr const char* kApplause = "winLayer/applause.mp3";
 constexpr const char* kEffects[] = {kApplause};
 constexpr float kShowSeconds = 3;
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "winLayer/win3.png",
+    "winLayer/win5.png",
+    "winLayer/winbg.png",
+    "winLayer/winlion1.png",
+};
+
 }  // namespace
+
+std::span<const char* const> WinLayer::pictures() {
+    return kBuildPictures;
+}
 
 WinLayer::WinLayer() : ScreenLayer(kChores.withEffects(kEffects)) {}
 

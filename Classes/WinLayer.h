@@ -9,6 +9,8 @@ class WinLayer : public ScreenLayer {
   public:
     // A new scene whose only owner of the layer is the scene itself.
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
 
     bool init() override;
     void onEnter() override;

@@ -259,7 +259,21 @@ void showFor(engine::Sprite* sprite, float seconds) {
         {engine::Show::create(), engine::DelayTime::create(seconds), engine::Hide::create()}));
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "DecoratSnow/images/newAddWord.png", "DecoratSnow/images/newElement.png",
+    "DecoratSnow/images/s78Bj.jpg",      "DecoratSnow/images/s78SonwThings.png",
+    "DecoratSnow/images/s78Word.png",    "PublicImage/GameBtnBegin.png",
+    "PublicImage/GameBtnEnd.png",        "PublicImage/particle.png",
+    "PublicImage/photoBegin.png",        "PublicImage/uiline.png",
+    "PublicImage/uislide.png",
+};
+
 }  // namespace
+
+std::span<const char* const> ZWDecoratSnowLayer::pictures() {
+    return kBuildPictures;
+}
 
 engine::Scene* ZWDecoratSnowLayer::scene() {
     return engine::sceneHolding(create());

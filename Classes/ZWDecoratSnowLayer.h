@@ -15,6 +15,8 @@
 class ZWDecoratSnowLayer : public ZWSnowBaseLayer, public engine::ScrollViewDelegate {
   public:
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
     static ZWDecoratSnowLayer* create();
 
     bool init() override;

@@ -31,6 +31,10 @@ bool ZWLoadingLayer::init(SCENE_VALUE value) {
         return false;
     }
     sceneValue = value;
+    // The half second shown here is idle: the target's pictures decode meanwhile.
+    if (const std::optional<ScreenId> screen = ScreenRoutes::screenFor(value)) {
+        ScreenRoutes::prefetch(*screen);
+    }
 
     engine::Sprite* picture = engine::Sprite::create(kPicture);
     picture->setPosition(kPicturePosition);

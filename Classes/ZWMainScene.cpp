@@ -141,7 +141,18 @@ const MenuButton* buttonWithTag(int tag) {
     return nullptr;
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "MainScene/images/t10-3en.png",  "MainScene/images/unitMenu.png", "MainScene/images/unitMenu1.png",
+    "MainScene/images/winterBg.jpg", "PublicImage/particle.png",      "moreapp/home_more.png",
+    "moreapp/more_board.png",        "moreapp/more_icon_default.png",
+};
+
 }  // namespace
+
+std::span<const char* const> ZWMainScene::pictures() {
+    return kBuildPictures;
+}
 
 engine::Scene* ZWMainScene::scene() {
     return engine::sceneHolding(create());

@@ -10,6 +10,8 @@
 class ZWMainScene : public ScreenLayer {
   public:
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
     static ZWMainScene* create();
 
     bool init() override;

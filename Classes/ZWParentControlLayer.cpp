@@ -52,7 +52,17 @@ engine::Sprite* addPicture(engine::Node* parent, const Picture& picture) {
     return sprite;
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "parentsReadScene/t10_112.png", "parentsReadScene/t10_22.png",     "parentsReadScene/t10_4.jpg",
+    "parentsReadScene/t10_8.png",   "parentsReadScene/t10_target.png", "parentsReadScene/t10parentno.png",
+};
+
 }  // namespace
+
+std::span<const char* const> ZWParentControlLayer::pictures() {
+    return kBuildPictures;
+}
 
 engine::Scene* ZWParentControlLayer::scene() {
     return engine::sceneHolding(create());

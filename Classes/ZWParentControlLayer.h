@@ -10,6 +10,8 @@
 class ZWParentControlLayer : public ScreenLayer, public engine::ScrollViewDelegate {
   public:
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
     static ZWParentControlLayer* create();
 
     bool init() override;

@@ -261,7 +261,20 @@ int shownCount(const engine::Array* row, int stated, int room, int card, const c
     return shown;
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "FlashCrad/image/Flashcard_Bj1.jpg",
+    "FlashCrad/image/jack.png",
+    "FlashCrad/image/winterFCImgOne-ipad.pvr.ccz",
+    "PublicImage/UnitBtnBegin.png",
+    "PublicImage/UnitBtnEnd.png",
+};
+
 }  // namespace
+
+std::span<const char* const> ZWSCFlashCard::pictures() {
+    return kBuildPictures;
+}
 
 ZWSCFlashCard::ZWSCFlashCard() : GameBaseLayer(kChores.withEffects(kEffects)) {}
 

@@ -16,6 +16,8 @@
 class ZWSCFlashCard : public GameBaseLayer {
   public:
     static ZWSCFlashCard* create();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
 
     bool init() override;
     void onEnter() override;

@@ -198,7 +198,17 @@ constexpr Leg kMouseHome{{120, 262}, 0.2f};
 constexpr int kLionBumpStates[] = {1, 4};
 constexpr int kMouseBumpState = 2;
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "PublicImage/GameBtnBegin.png", "PublicImage/GameBtnEnd.png",     "PublicImage/particle.png",
+    "Skate/image/s77GrayView.png",  "Skate/image/s77ImgOne-ipad.png", "Skate/image/s77bg.jpg",
+};
+
 }  // namespace
+
+std::span<const char* const> ZWSCSkating::pictures() {
+    return kBuildPictures;
+}
 
 // A skier's run down the slope and climb back: both skiers follow this script.
 struct SkierScript {

@@ -34,6 +34,8 @@ struct SkatingFlags {
 class ZWSCSkating : public ZWSnowBaseLayer {
   public:
     static ZWSCSkating* create();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
 
     bool init() override;
 

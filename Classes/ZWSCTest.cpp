@@ -214,7 +214,18 @@ void logContentError(const std::string& what) {
     engine::Log::once("ZWSCTest:" + what, "ZWSCTest: " + std::string(kDataFile) + ": " + what);
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "PublicImage/UnitBtnBegin.png", "PublicImage/UnitBtnEnd.png", "Test/image/s73ImgTwo-ipad.pvr.ccz",
+    "Test/image/s73bg1.jpg",        "Test/image/s73bg2.jpg",      "Test/image/s73bg3.jpg",
+    "Test/image/s80Pics1-ipad.png", "Test/image/s80snowall.png",
+};
+
 }  // namespace
+
+std::span<const char* const> ZWSCTest::pictures() {
+    return kBuildPictures;
+}
 
 namespace {
 constexpr const char* kEffects[] = {kCardDown, kRightSound, kWrongSound, kBoardsLeave};

@@ -24,6 +24,8 @@ class ZWSCTest : public GameBaseLayer {
     enum LionStyle : int { Wait = 0, Say = 1, Point = 2, Happy = 3, No = 4, Sad = 5 };
 
     static ZWSCTest* create();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
 
     bool init() override;
 

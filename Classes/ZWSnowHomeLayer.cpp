@@ -217,7 +217,17 @@ engine::FiniteTimeAction* bobHalf(Vec2 to, std::optional<float> scale, std::opti
     return engine::Spawn::create(parts);
 }
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "MainScene/images/unitMenu.png", "PublicImage/UnitBtnBegin.png",    "PublicImage/UnitBtnEnd.png",
+    "snowHome/images/s74bg.jpg",     "snowHome/images/s74homelist.png", "snowHome/images/s74word.png",
+};
+
 }  // namespace
+
+std::span<const char* const> ZWSnowHomeLayer::pictures() {
+    return kBuildPictures;
+}
 
 engine::Scene* ZWSnowHomeLayer::scene() {
     return engine::sceneHolding(create());

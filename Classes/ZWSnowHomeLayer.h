@@ -12,6 +12,8 @@
 class ZWSnowHomeLayer : public ScreenLayer {
   public:
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
     static ZWSnowHomeLayer* create();
 
     bool init() override;

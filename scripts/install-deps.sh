@@ -8,7 +8,7 @@ packages=(
   clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libsoundtouch-dev rapidjson-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libcpp-httplib-dev
+  libsoundtouch-dev rapidjson-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libdeflate-dev libcpp-httplib-dev
   libpugixml-dev libplist-dev libplist++-dev
   libsndfile1-dev openjdk-17-jdk-headless
   libcairo2-dev libfreetype-dev fonts-noto-color-emoji fonts-dejavu-core

@@ -232,7 +232,22 @@ bool flagOf(const engine::Dictionary& entry, const char* key) {
     return value && value->boolValue();
 }
 
+// The pictures each character's build loads.
+constexpr const char* kDogPictures[] = {
+    "followMe/FollowMeBg.png",       "followMe/followMe.png",         "followMe/t17bg.png",
+    "followMe/t17dogAnimation1.png", "followMe/t17dogAnimation2.png", "followMe/t17dogAnimation3.png",
+    "followMe/uiback.png",
+};
+constexpr const char* kRabbitPictures[] = {
+    "followMe/FollowMeBg.png", "followMe/FollowMe_Rabbit.png", "followMe/followMe.png",
+    "followMe/t17bg.png",      "followMe/uiback.png",
+};
+
 }  // namespace
+
+std::span<const char* const> SKFollowRead::pictures(bool isDog) {
+    return isDog ? std::span<const char* const>(kDogPictures) : std::span<const char* const>(kRabbitPictures);
+}
 
 engine::Scene* SKFollowRead::scene(bool isDog) {
     auto* layer = new SKFollowRead(isDog);

@@ -25,6 +25,8 @@ class SKFollowRead : public ScreenLayer {
     static constexpr int kPages = 20;
 
     static engine::Scene* scene(bool isDog);
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures(bool isDog);
     // The running screen, or nullptr. Engine thread only.
     static SKFollowRead* shareSKFollowRead();
 

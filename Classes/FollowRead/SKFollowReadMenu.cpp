@@ -49,7 +49,17 @@ constexpr int kBackMenuTag = 9898;
 constexpr const char* kTitleEffect = "followMe/audio/titlefollowme.mp3";
 constexpr const char* kEffects[] = {kTitleEffect};
 
+// The pictures its build loads.
+constexpr const char* kBuildPictures[] = {
+    "followMe/menu/t13back.png",     "followMe/menu/t13rabbit.png", "followMe/menu/t14menubg.jpg",
+    "followMe/menu/t14menuword.png", "followMe/menu/t17dog.png",
+};
+
 }  // namespace
+
+std::span<const char* const> SKFollowReadMenu::pictures() {
+    return kBuildPictures;
+}
 
 engine::Scene* SKFollowReadMenu::scene() {
     return engine::sceneHolding(create());

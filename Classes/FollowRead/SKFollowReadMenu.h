@@ -8,6 +8,8 @@
 class SKFollowReadMenu : public ScreenLayer {
   public:
     static engine::Scene* scene();
+    // The pictures its build loads, decoded ahead of it on the way here.
+    static std::span<const char* const> pictures();
     static SKFollowReadMenu* create();
 
     bool init() override;

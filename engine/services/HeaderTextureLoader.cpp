@@ -98,26 +98,33 @@ std::optional<PixelSize> HeaderTextureLoader::jpegSize(std::string_view data) {
     return std::nullopt;
 }
 
-RefPtr<Texture> HeaderTextureLoader::load(const std::string& fullPath, std::string_view fileData) {
+DecodeResult HeaderTextureLoader::decode(const std::string& fullPath, std::string_view fileData) const {
     if (TextureContainer::hasMagic(fileData)) {
         const TextureContainer::Result<TextureContainer::Header> header =
             TextureContainer::readHeader(fileData);
         if (!header.value) {
-            Log::once("texture:" + fullPath,
-                      formatString("Texture \"%s\": %s", fullPath.c_str(), header.error.c_str()));
-            return nullptr;
+            return DecodeResult::failed(
+                formatString("Texture \"%s\": %s", fullPath.c_str(), header.error.c_str()),
+                "texture:" + fullPath);
         }
-        return Texture::create(fullPath, static_cast<int>(header.value->width),
-                               static_cast<int>(header.value->height));
+        return {std::make_unique<ImageSize>(
+                    PixelSize{static_cast<int>(header.value->width), static_cast<int>(header.value->height)}),
+                {},
+                {}};
     }
     std::optional<PixelSize> size = pngSize(fileData);
     if (!size) {
         size = jpegSize(fileData);
     }
     if (!size) {
-        return nullptr;
+        return {};
     }
-    return Texture::create(fullPath, size->width, size->height);
+    return {std::make_unique<ImageSize>(*size), {}, {}};
+}
+
+RefPtr<Texture> HeaderTextureLoader::upload(const std::string& fullPath, DecodedImage& image) {
+    const PixelSize size = static_cast<const ImageSize&>(image).size;
+    return Texture::create(fullPath, size.width, size.height);
 }
 
 }  // namespace engine

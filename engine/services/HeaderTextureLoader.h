@@ -18,7 +18,14 @@ struct PixelSize {
 // texture container are understood.
 class HeaderTextureLoader final : public TextureLoader {
   public:
-    [[nodiscard]] RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) override;
+    // What decode() gives: the size alone.
+    struct ImageSize final : DecodedImage {
+        explicit ImageSize(PixelSize pixels) : size(pixels) {}
+        PixelSize size;
+    };
+
+    [[nodiscard]] DecodeResult decode(const std::string& fullPath, std::string_view fileData) const override;
+    [[nodiscard]] RefPtr<Texture> upload(const std::string& fullPath, DecodedImage& image) override;
 
     // The size in a PNG's IHDR chunk; nullopt when the bytes are not a PNG with a valid IHDR.
     [[nodiscard]] static std::optional<PixelSize> pngSize(std::string_view data);

@@ -19,6 +19,7 @@ TextureCache::TextureCache() : m_loader(std::make_unique<HeaderTextureLoader>())
 TextureCache::~TextureCache() = default;
 
 void TextureCache::setLoader(std::unique_ptr<TextureLoader> loader) {
+    m_prefetcher.clear();  // no decode of the old loader's may still run
     m_textures.clear();
     m_loader = loader ? std::move(loader) : std::make_unique<HeaderTextureLoader>();
 }
@@ -40,11 +41,17 @@ Texture* TextureCache::addImage(const std::string& path) {
                   formatString("TextureCache: image file \"%s\" not found", path.c_str()));
         return nullptr;
     }
-    const std::optional<std::string> data = files.getFileData(fullPath);  // logs its own read failures
-    if (!data) {
-        return nullptr;
+    RefPtr<Texture> texture;
+    if (std::optional<DecodeResult> decoded = m_prefetcher.claim(fullPath)) {
+        decoded->report();
+        texture = decoded->image ? m_loader->upload(fullPath, *decoded->image) : nullptr;
+    } else {
+        const std::optional<std::string> data = files.getFileData(fullPath);  // logs its own read failures
+        if (!data) {
+            return nullptr;
+        }
+        texture = m_loader->load(fullPath, *data);
     }
-    RefPtr<Texture> texture = m_loader->load(fullPath, *data);
     if (!texture) {
         Log::once("TextureCache:decode:" + fullPath,
                   formatString("TextureCache: \"%s\" is not an image that can be loaded", path.c_str()));
@@ -55,9 +62,31 @@ Texture* TextureCache::addImage(const std::string& path) {
     return result;
 }
 
+void TextureCache::prefetch(std::span<const char* const> paths) {
+    const FileUtils& files = FileUtils::getInstance();
+    std::vector<std::string> wanted;
+    wanted.reserve(paths.size());
+    for (const char* path : paths) {
+        std::string fullPath = keyFor(path);
+        if (!m_textures.contains(fullPath) && files.isFileExist(fullPath)) {
+            wanted.push_back(std::move(fullPath));
+        }
+    }
+    m_prefetcher.prefetch(*m_loader, wanted);
+}
+
 Texture* TextureCache::textureForKey(const std::string& path) const {
     const auto found = m_textures.find(keyFor(path));
     return found == m_textures.end() ? nullptr : found->second.texture.get();
+}
+
+std::vector<const Texture*> TextureCache::getTextures() const {
+    std::vector<const Texture*> textures;
+    textures.reserve(m_textures.size());
+    for (const auto& [path, entry] : m_textures) {
+        textures.push_back(entry.texture.get());
+    }
+    return textures;
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -98,6 +127,7 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 }
 
 void TextureCache::removeAllTextures() {
+    m_prefetcher.clear();
     m_textures.clear();
 }
 

@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Texture.h"
 #include "engine/services/TextureLoader.h"
+#include "engine/services/TexturePrefetcher.h"
 
 namespace engine {
 
-// The shared store of loaded images, keyed by full path. Used from the engine thread only.
+// The shared store of loaded images, keyed by full path. Used from the engine thread only; only
+// its prefetcher's decodes run on threads of their own.
 class TextureCache final {
   public:
     static TextureCache& getInstance();
@@ -28,6 +32,11 @@ class TextureCache final {
     // a file that appears later (a downloaded icon) loads then.
     Texture* addImage(const std::string& path);
     [[nodiscard]] Texture* textureForKey(const std::string& path) const;
+    // Starts decoding these pictures (asset or full paths) off the engine thread, so that
+    // addImage() of each later only waits for its decode and uploads it, with the same result
+    // and log lines as a load of its own. Cached and missing pictures are left out. The pictures
+    // of an earlier call that were never asked for are dropped.
+    void prefetch(std::span<const char* const> paths);
 
     // Drops the textures nobody but the cache holds.
     void removeUnusedTextures();
@@ -41,8 +50,11 @@ class TextureCache final {
     static constexpr std::size_t kDefaultRetentionBudget = std::size_t{8} << 20;
     void removeTexture(const Texture* texture);
     void removeTextureForKey(const std::string& path);
+    // Also drops every prefetched picture.
     void removeAllTextures();
     [[nodiscard]] std::size_t getTextureCount() const { return m_textures.size(); }
+    // Every cached texture, in no particular order.
+    [[nodiscard]] std::vector<const Texture*> getTextures() const;
 
   private:
     TextureCache();
@@ -59,6 +71,7 @@ class TextureCache final {
     std::unordered_map<std::string, Entry> m_textures;
     std::uint64_t m_asks = 0;
     std::size_t m_retentionBudget = kDefaultRetentionBudget;
+    TexturePrefetcher m_prefetcher;  // after m_loader: its decodes end before the loader goes
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/services/TextureContainer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -46,6 +48,24 @@ std::uint64_t pixelBytes(std::uint32_t width, std::uint32_t height) {
 template <typename T>
 TextureContainer::Result<T> failure(std::string why) {
     return TextureContainer::Result<T>{std::nullopt, std::move(why)};
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
+
+// libdeflate inflates the whole stream into the exact size at about twice zlib's pace; it tells
+// only that a stream failed, not how, so zlib inflates the rare one that fails to say why.
+bool inflateWhole(std::string_view data, std::span<std::uint8_t> out) {
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    std::size_t consumed = 0;
+    return decompressor &&
+           libdeflate_zlib_decompress_ex(decompressor.get(), data.data(), data.size(), out.data(), out.size(),
+                                         &consumed, nullptr) == LIBDEFLATE_SUCCESS &&
+           consumed == data.size();
 }
 
 }  // namespace
@@ -111,17 +131,28 @@ TextureContainer::Result<TextureContainer::Image> TextureContainer::decode(std::
     }
     Image image{header.value->width, header.value->height, {}};
     image.rgba.resize(pixelBytes(image.width, image.height));
+    std::string error = inflatePixels(bytes, image.rgba);
+    if (!error.empty()) {
+        return failure<Image>(std::move(error));
+    }
+    return Result<Image>{std::move(image), {}};
+}
+
+std::string TextureContainer::inflatePixels(std::string_view bytes, std::span<std::uint8_t> rgba) {
+    const std::string_view data = bytes.substr(kHeaderSize);
+    if (inflateWhole(data, rgba)) {
+        return {};
+    }
 
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
-        return failure<Image>("cannot start decompression");
+        return "cannot start decompression";
     }
     static_assert(kMaxSide * kMaxSide * 4ull <= std::numeric_limits<uInt>::max());
-    const std::string_view data = bytes.substr(kHeaderSize);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = image.rgba.data();
-    stream.avail_out = static_cast<uInt>(image.rgba.size());
+    stream.next_out = rgba.data();
+    stream.avail_out = static_cast<uInt>(rgba.size());
     const int status = inflate(&stream, Z_FINISH);
     const std::string message = stream.msg ? stream.msg : "";
     const bool inputLeft = stream.avail_in != 0;
@@ -130,21 +161,26 @@ TextureContainer::Result<TextureContainer::Image> TextureContainer::decode(std::
 
     if (status == Z_STREAM_END) {
         if (outputLeft) {
-            return failure<Image>("pixel data inflates to fewer bytes than width * height * 4");
+            return "pixel data inflates to fewer bytes than width * height * 4";
         }
         if (inputLeft) {
-            return failure<Image>("bytes follow the end of the compressed pixel data");
+            return "bytes follow the end of the compressed pixel data";
         }
-        return Result<Image>{std::move(image), {}};
+        return {};
     }
     if (status != Z_OK && status != Z_BUF_ERROR) {
-        return failure<Image>("corrupt compressed pixel data" + (message.empty() ? "" : ": " + message));
+        std::string why = "corrupt compressed pixel data";
+        if (!message.empty()) {
+            why += ": ";
+            why += message;
+        }
+        return why;
     }
     // The stream neither ended nor failed: it ran out of room or out of input.
     if (inputLeft && !outputLeft) {
-        return failure<Image>("pixel data inflates to more bytes than width * height * 4");
+        return "pixel data inflates to more bytes than width * height * 4";
     }
-    return failure<Image>("compressed pixel data is truncated");
+    return "compressed pixel data is truncated";
 }
 
 }  // namespace engine

@@ -63,6 +63,9 @@ class TextureContainer final {
     // Checks the header against the file's length without inflating anything.
     [[nodiscard]] static Result<Header> readHeader(std::string_view bytes);
     [[nodiscard]] static Result<Image> decode(std::string_view bytes);
+    // The pixels of a container whose header readHeader() accepted, inflated into `rgba` (width *
+    // height * 4 bytes): for a caller with memory of its own. Why not, or empty on success.
+    [[nodiscard]] static std::string inflatePixels(std::string_view bytes, std::span<std::uint8_t> rgba);
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Texture.h"
+#include "engine/services/PixelBuffer.h"
+#include "engine/services/TextureLoader.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -33,13 +36,41 @@ class SdlTexturePayload final : public TexturePayload {
     bool m_opaque;
 };
 
+struct SdlSurfaceFree {
+    void operator()(SDL_Surface* surface) const;
+};
+using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceFree>;
+
+// Pixels already in the layout every texture is uploaded in, and whether all of them are opaque:
+// the part of loading a picture that needs no renderer.
+class SdlTexturePixels final : public DecodedImage {
+  public:
+    // `storage`: the pixels `surface` borrows, if it does not own them.
+    SdlTexturePixels(SdlSurfacePtr surface, bool opaque, PixelBuffer storage)
+        : m_storage(std::move(storage)), m_surface(std::move(surface)), m_opaque(opaque) {}
+
+    [[nodiscard]] const SDL_Surface& surface() const { return *m_surface; }
+    [[nodiscard]] bool opaque() const { return m_opaque; }
+
+  private:
+    PixelBuffer m_storage;  // declared first: freed after the surface over it
+    SdlSurfacePtr m_surface;
+    bool m_opaque;
+};
+
 // Makes engine textures on one renderer: from decoded pixels, or as drawing targets.
 class SdlTextureFactory final {
   public:
     explicit SdlTextureFactory(std::weak_ptr<SDL_Renderer> renderer) : m_renderer(std::move(renderer)) {}
 
-    // Uploads `surface` (any format; alpha kept). Null when the renderer is gone or SDL fails.
-    // The surface's pixels may be left converted to the texture's layout: free it afterwards.
+    // Any thread: `surface` (any format; alpha kept) in the texture layout, converted in place
+    // where SDL can. `storage` holds the pixels when the surface only borrows them.
+    [[nodiscard]] static DecodeResult toTexturePixels(const std::string& fullPath, SdlSurfacePtr surface,
+                                                      PixelBuffer storage = {});
+    // Engine thread: the texture of converted pixels. Null when the renderer is gone or SDL fails.
+    [[nodiscard]] RefPtr<Texture> upload(const std::string& fullPath, const SdlTexturePixels& pixels) const;
+    // Both steps at once. The surface's pixels may be left converted to the texture's layout:
+    // free it afterwards.
     [[nodiscard]] RefPtr<Texture> fromSurface(const std::string& fullPath, SDL_Surface& surface) const;
     // A transparent texture that the renderer can draw into. Null on failure.
     [[nodiscard]] RefPtr<Texture> target(const std::string& name, int pixelsWide, int pixelsHigh) const;
@@ -48,6 +79,8 @@ class SdlTextureFactory final {
     [[nodiscard]] SDL_Texture* sdlTexture(const Texture& texture) const;
 
   private:
+    [[nodiscard]] RefPtr<Texture> uploadSurface(const std::string& fullPath, const SDL_Surface& surface,
+                                                bool opaque) const;
     [[nodiscard]] RefPtr<Texture> wrap(const std::string& fullPath, SDL_Texture* texture,
                                        const std::shared_ptr<SDL_Renderer>& renderer, bool opaque) const;
 

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "engine/backend/sdl/PlainPngDecoder.h"
 #include "engine/core/Log.h"
 #include "engine/services/TextureContainer.h"
 
@@ -25,55 +26,97 @@ bool isCutJpeg(std::string_view data) {
     return scan == std::string_view::npos || data.find(kEnd, scan + kScan.size()) == std::string_view::npos;
 }
 
+// SDL's error text is the calling thread's own, so it is read here, where the decode failed.
+DecodeResult decodeFailure(const std::string& fullPath, std::string line) {
+    return DecodeResult::failed(std::move(line), "SDL:decode:" + fullPath);
+}
+
+// The surface over the pixels is the one SDL_image makes of the same file: 24-bit RGB or 32-bit
+// RGBA in byte order.
+DecodeResult decodedPlainPng(const std::string& fullPath, PlainPngDecoder::Image image) {
+    const int width = static_cast<int>(image.width);
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        image.pixels.data(), width, static_cast<int>(image.height), 8 * image.channels,
+        width * image.channels, image.channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
+    if (!surface) {
+        return decodeFailure(fullPath,
+                             formatString("SDL: cannot decode \"%s\": %s", fullPath.c_str(), SDL_GetError()));
+    }
+    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface), std::move(image.pixels));
+}
+
 }  // namespace
 
-RefPtr<Texture> SdlTextureLoader::load(const std::string& fullPath, std::string_view fileData) {
-    return TextureContainer::hasMagic(fileData) ? loadContainer(fullPath, fileData)
-                                                : loadImage(fullPath, fileData);
+SdlTextureLoader::SdlTextureLoader(SdlTextureFactory factory) : m_factory(std::move(factory)) {
+    // What the decoders make (PNG and JPEG rows, the container's pixels) and the texture layout.
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGBA32,
+                                SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        m_sharedFormats.emplace_back(SDL_AllocFormat(format));
+    }
 }
 
-RefPtr<Texture> SdlTextureLoader::loadContainer(const std::string& fullPath,
-                                                std::string_view fileData) const {
-    TextureContainer::Result<TextureContainer::Image> decoded = TextureContainer::decode(fileData);
-    if (!decoded.value) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: \"%s\": %s", fullPath.c_str(), decoded.error.c_str()));
-        return nullptr;
+void SdlTextureLoader::FormatFree::operator()(SDL_PixelFormat* format) const {
+    SDL_FreeFormat(format);
+}
+
+DecodeResult SdlTextureLoader::decode(const std::string& fullPath, std::string_view fileData) const {
+    return TextureContainer::hasMagic(fileData) ? decodeContainer(fullPath, fileData)
+                                                : decodeImage(fullPath, fileData);
+}
+
+void SdlTextureLoader::releaseThreadState() const {
+    SDL_TLSCleanup();
+}
+
+RefPtr<Texture> SdlTextureLoader::upload(const std::string& fullPath, DecodedImage& image) {
+    return m_factory.upload(fullPath, static_cast<const SdlTexturePixels&>(image));
+}
+
+DecodeResult SdlTextureLoader::decodeContainer(const std::string& fullPath, std::string_view fileData) {
+    const auto failed = [&fullPath](const std::string& why) {
+        return decodeFailure(fullPath, formatString("SDL: \"%s\": %s", fullPath.c_str(), why.c_str()));
+    };
+    const TextureContainer::Result<TextureContainer::Header> header = TextureContainer::readHeader(fileData);
+    if (!header.value) {
+        return failed(header.error);
     }
-    TextureContainer::Image& image = *decoded.value;
-    const int width = static_cast<int>(image.width);
-    const int height = static_cast<int>(image.height);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    const int width = static_cast<int>(header.value->width);
+    const int height = static_cast<int>(header.value->height);
+    PixelBuffer rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (rgba.empty()) {
+        return failed("no memory for the pixels");
+    }
+    if (const std::string error = TextureContainer::inflatePixels(fileData, {rgba.data(), rgba.size()});
+        !error.empty()) {
+        return failed(error);
+    }
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: \"%s\": %s", fullPath.c_str(), SDL_GetError()));
-        return nullptr;
+        return failed(SDL_GetError());
     }
-    RefPtr<Texture> texture = m_factory.fromSurface(fullPath, *surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface), std::move(rgba));
 }
 
-RefPtr<Texture> SdlTextureLoader::loadImage(const std::string& fullPath, std::string_view fileData) const {
+DecodeResult SdlTextureLoader::decodeImage(const std::string& fullPath, std::string_view fileData) {
     if (fileData.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return nullptr;
+        return {};
     }
     if (isCutJpeg(fileData)) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: cannot decode \"%s\": the JPEG picture is cut short", fullPath.c_str()));
-        return nullptr;
+        return decodeFailure(
+            fullPath,
+            formatString("SDL: cannot decode \"%s\": the JPEG picture is cut short", fullPath.c_str()));
+    }
+    if (std::optional<PlainPngDecoder::Image> plain = PlainPngDecoder::decode(fileData)) {
+        return decodedPlainPng(fullPath, std::move(*plain));
     }
     SDL_RWops* stream = SDL_RWFromConstMem(fileData.data(), static_cast<int>(fileData.size()));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    SdlSurfacePtr surface(stream ? IMG_Load_RW(stream, 1) : nullptr);
     if (!surface) {
-        Log::once("SDL:decode:" + fullPath,
-                  formatString("SDL: cannot decode \"%s\": %s", fullPath.c_str(), IMG_GetError()));
-        return nullptr;
+        return decodeFailure(fullPath,
+                             formatString("SDL: cannot decode \"%s\": %s", fullPath.c_str(), IMG_GetError()));
     }
-    RefPtr<Texture> texture = m_factory.fromSurface(fullPath, *surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    return SdlTextureFactory::toTexturePixels(fullPath, std::move(surface));
 }
 
 }  // namespace engine

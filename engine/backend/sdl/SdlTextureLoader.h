@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/services/TextureLoader.h"
+
+struct SDL_PixelFormat;
 
 namespace engine {
 
@@ -12,15 +16,29 @@ namespace engine {
 // recognised from their bytes, not their names) and the compressed ".pvr.ccz" container.
 class SdlTextureLoader final : public TextureLoader {
   public:
-    explicit SdlTextureLoader(SdlTextureFactory factory) : m_factory(std::move(factory)) {}
+    explicit SdlTextureLoader(SdlTextureFactory factory);
 
-    [[nodiscard]] RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) override;
+    // Decoding uses SDL_image and the container's inflater, both safe on several threads at once,
+    // and no renderer call; only upload() touches the renderer.
+    [[nodiscard]] DecodeResult decode(const std::string& fullPath, std::string_view fileData) const override;
+    // SDL's error text of the thread.
+    void releaseThreadState() const override;
+    [[nodiscard]] RefPtr<Texture> upload(const std::string& fullPath, DecodedImage& image) override;
 
   private:
-    [[nodiscard]] RefPtr<Texture> loadContainer(const std::string& fullPath, std::string_view fileData) const;
-    [[nodiscard]] RefPtr<Texture> loadImage(const std::string& fullPath, std::string_view fileData) const;
+    [[nodiscard]] static DecodeResult decodeContainer(const std::string& fullPath, std::string_view fileData);
+    [[nodiscard]] static DecodeResult decodeImage(const std::string& fullPath, std::string_view fileData);
+
+    struct FormatFree {
+        void operator()(SDL_PixelFormat* format) const;
+    };
 
     SdlTextureFactory m_factory;
+    // SDL shares one description per direct-colour pixel format, made by whichever thread asks
+    // first, under a lock of its own that ThreadSanitizer cannot see. Made here, on the engine
+    // thread, and held while the loader lives, the decoders' formats already exist when a worker
+    // reads one, and the prefetcher's hand-over orders that read after their making.
+    std::vector<std::unique_ptr<SDL_PixelFormat, FormatFree>> m_sharedFormats;
 };
 
 }  // namespace engine

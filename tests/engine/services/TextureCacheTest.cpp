@@ -78,9 +78,16 @@ TEST_F(TextureCacheTest, RemovedTextureStaysAliveForItsUsersAndReloadsFresh) {
 // A loader that tells its textures apart, as a drawing backend's would.
 class TaggingLoader final : public TextureLoader {
   public:
-    RefPtr<Texture> load(const std::string& fullPath, std::string_view fileData) override {
+    struct FileSize final : DecodedImage {
+        explicit FileSize(std::size_t size) : bytes(static_cast<int>(size)) {}
+        int bytes;
+    };
+    DecodeResult decode(const std::string&, std::string_view fileData) const override {
+        return {std::make_unique<FileSize>(fileData.size()), {}, {}};
+    }
+    RefPtr<Texture> upload(const std::string& fullPath, DecodedImage& image) override {
         ++loads;
-        return Texture::create(fullPath, static_cast<int>(fileData.size()), 1);
+        return Texture::create(fullPath, static_cast<FileSize&>(image).bytes, 1);
     }
     int loads = 0;
 };
