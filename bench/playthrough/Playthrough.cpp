@@ -1,6 +1,8 @@
 #include "bench/playthrough/Playthrough.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/scene/Node.h"
 
@@ -9,6 +11,9 @@ namespace {
 
 using Input = TourStep::Input;
 using Clock = std::chrono::steady_clock;
+
+constexpr auto kRefresh = std::chrono::duration_cast<Clock::duration>(
+    std::chrono::duration<double>(engine::FrameDriver::kFrameSeconds));
 
 // Longer than any screen takes to move on by itself (the win screen shows for 3 s).
 constexpr std::uint64_t kMostFramesToArrive = 10 * engine::FrameDriver::kFramesPerSecond;
@@ -77,8 +82,8 @@ std::span<const TourStep> gameTour() {
     return kTour;
 }
 
-Playthrough::Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace)
-    : m_runner(runnerOptions(assetRoot)) {
+Playthrough::Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace, bool paced)
+    : m_runner(runnerOptions(assetRoot)), m_paced(paced) {
     m_runner.streamTrace(trace);
 }
 
@@ -89,7 +94,7 @@ Playthrough::Switch Playthrough::launch() {
     }
     holdFrame(runFrame());
     commitHeldFrame();
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = now();
     perform(runner::Host{runner::HostAnswer::MovieEnd});
     return awaitScreen("ZWMainScene", start, {});
 }
@@ -98,7 +103,7 @@ std::optional<Playthrough::Switch> Playthrough::play(const TourStep& step, doubl
     std::optional<Clock::time_point> start;
     if (step.input != Input::Wait) {
         commitHeldFrame();
-        start = Clock::now();
+        start = now();
     }
     // A tap is a press, a frame and the release; a screen may switch on either.
     std::function<void()> release;
@@ -143,11 +148,23 @@ void Playthrough::perform(const runner::Action& action) {
     m_runner.perform({0.0, action, 0}, report);
 }
 
+Clock::time_point Playthrough::now() const {
+    return Clock::now() - m_waited;
+}
+
 Playthrough::Timed Playthrough::runFrame() {
+    if (m_paced) {
+        const Clock::time_point before = Clock::now();
+        if (before < m_nextRefresh) {
+            std::this_thread::sleep_until(m_nextRefresh);
+            m_waited += Clock::now() - before;
+        }
+        m_nextRefresh = std::max(before, m_nextRefresh) + kRefresh;
+    }
     Timed frame;
-    frame.start = Clock::now();
+    frame.start = now();
     m_runner.advanceFrame();
-    frame.end = Clock::now();
+    frame.end = now();
     return frame;
 }
 

@@ -42,7 +42,9 @@ struct TourStep {
 // The game on the runner with SDL's offscreen software renderer drawing every frame, timed by
 // the wall clock frame by frame. A switch runs from the frame of its input (for a change that
 // comes by itself: the frame that asks for it) to the end of the first frame drawn with the new
-// screen; every other frame is a frame outside switches.
+// screen; every other frame is a frame outside switches. Paced, each frame starts no sooner than a
+// display's refresh after the one before, as on a device; the waits count in no figure, so that
+// only the work is timed, while the game's own workers get the idle time a device leaves them.
 class Playthrough final {
   public:
     using Seconds = std::chrono::duration<double>;
@@ -59,7 +61,7 @@ class Playthrough final {
 
     // The run's trace is streamed to `trace`, as the runner does, so that it is not held in
     // memory. Throws std::runtime_error when the offscreen platform cannot start.
-    Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace);
+    Playthrough(const std::filesystem::path& assetRoot, std::ostream& trace, bool paced);
     Playthrough(const Playthrough&) = delete;
     Playthrough& operator=(const Playthrough&) = delete;
 
@@ -85,6 +87,8 @@ class Playthrough final {
     [[nodiscard]] engine::HeadlessHarness& harness() { return m_runner.harness(); }
     [[nodiscard]] const engine::HeadlessHarness& harness() const { return m_runner.harness(); }
     void perform(const runner::Action& action);
+    // The wall clock less every wait for the next refresh.
+    [[nodiscard]] std::chrono::steady_clock::time_point now() const;
     Timed runFrame();
     // Counts the frame held back, as it turned out not to ask for a switch.
     void commitHeldFrame();
@@ -96,6 +100,9 @@ class Playthrough final {
     [[nodiscard]] engine::Vec2 middleOfChild(int tag) const;
 
     runner::ScriptRunner m_runner;
+    bool m_paced;
+    std::chrono::steady_clock::time_point m_nextRefresh;  // on the wall clock
+    std::chrono::steady_clock::duration m_waited{};
     std::optional<Timed> m_held;  // the last frame, until it is known whether it asked for a switch
     std::string m_heldLayer;
     Frame m_longest;

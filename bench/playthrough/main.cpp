@@ -25,11 +25,12 @@ using winter::bench::Playthrough;
 using winter::bench::ProcessMemory;
 
 constexpr const char* kUsage =
-    "usage: playthrough_bench [--assets DIR] [--switches N] [--trace FILE]\n"
+    "usage: playthrough_bench [--assets DIR] [--switches N] [--trace FILE] [--retain MIB] [--paced]\n"
     "  --assets DIR    the generated asset tree (default: build/assets)\n"
     "  --switches N    scene switches in all, at least one tour's (default: 1000)\n"
     "  --trace FILE    where the run's trace goes (default: /dev/null)\n"
-    "  --retain MIB    the texture cache's retention budget (default: the cache's own)\n";
+    "  --retain MIB    the texture cache's retention budget (default: the cache's own)\n"
+    "  --paced         frames start no sooner than 1/60 s apart, as on a display\n";
 
 // The first tour stays a while on each screen, for its frames; the later ones pass quickly, for
 // the memory that many switches leave behind.
@@ -42,6 +43,7 @@ struct CommandLine {
     std::size_t switches = 1000;
     std::string trace = "/dev/null";
     std::optional<std::size_t> retainMiB;
+    bool paced = false;
 };
 
 bool parseCount(std::string_view text, std::size_t& count) {
@@ -52,6 +54,10 @@ bool parseCount(std::string_view text, std::size_t& count) {
 bool parse(int argc, char** argv, CommandLine& line) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--paced") {
+            line.paced = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return false;
         }
@@ -118,7 +124,7 @@ int run(const CommandLine& line) {
     if (line.retainMiB) {
         engine::TextureCache::getInstance().setRetentionBudget(*line.retainMiB << 20);
     }
-    Playthrough game(line.assets, trace);
+    Playthrough game(line.assets, trace, line.paced);
     std::vector<Playthrough::Switch> firstTour{game.launch()};
     std::vector<Playthrough::Switch> all = firstTour;
     ProcessMemory early;
