@@ -38,7 +38,7 @@ int paeth(int left, int up, int upLeft) {
 
 // A PNG written by the book, each row with the filter `row % 5`, so that every filter type and
 // its first-pixel edge are decoded.
-struct PngSpec {
+struct PngShape {
     int width = 0;
     int height = 0;
     int channels = 4;  // 3: colour type 2, 4: colour type 6
@@ -48,25 +48,25 @@ struct PngSpec {
     int levels = 251;  // distinct sample values: few make the Paeth predictor's ties common
 };
 
-void PrintTo(const PngSpec& spec, std::ostream* out) {
-    *out << spec.width << "x" << spec.height << ", " << spec.channels << " channels, " << spec.levels
+void PrintTo(const PngShape& shape, std::ostream* out) {
+    *out << shape.width << "x" << shape.height << ", " << shape.channels << " channels, " << shape.levels
          << " levels";
 }
 
-std::vector<std::uint8_t> noise(const PngSpec& spec) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(spec.width * spec.height * spec.channels));
+std::vector<std::uint8_t> noise(const PngShape& shape) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(shape.width * shape.height * shape.channels));
     std::minstd_rand random(7);
     for (std::uint8_t& sample : pixels) {
-        sample = static_cast<std::uint8_t>(random() % static_cast<unsigned>(spec.levels));
+        sample = static_cast<std::uint8_t>(random() % static_cast<unsigned>(shape.levels));
     }
     return pixels;
 }
 
-std::string encode(const PngSpec& spec, const std::vector<std::uint8_t>& pixels) {
-    const auto rowBytes = static_cast<std::size_t>(spec.width * spec.channels);
-    const auto stride = static_cast<std::size_t>(spec.channels);
+std::string encode(const PngShape& shape, const std::vector<std::uint8_t>& pixels) {
+    const auto rowBytes = static_cast<std::size_t>(shape.width * shape.channels);
+    const auto stride = static_cast<std::size_t>(shape.channels);
     std::string filtered;
-    for (std::size_t row = 0; row < static_cast<std::size_t>(spec.height); ++row) {
+    for (std::size_t row = 0; row < static_cast<std::size_t>(shape.height); ++row) {
         const std::uint8_t* line = pixels.data() + row * rowBytes;
         const auto at = [&](std::size_t r, std::size_t i) -> int { return pixels[r * rowBytes + i]; };
         const int type = static_cast<int>(row % 5);
@@ -91,13 +91,13 @@ std::string encode(const PngSpec& spec, const std::vector<std::uint8_t>& pixels)
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
     std::string header;
-    append32(header, static_cast<std::uint32_t>(spec.width));
-    append32(header, static_cast<std::uint32_t>(spec.height));
-    header += {static_cast<char>(spec.bitDepth), static_cast<char>(spec.channels == 4 ? 6 : 2), 0, 0,
-               static_cast<char>(spec.interlace)};
+    append32(header, static_cast<std::uint32_t>(shape.width));
+    append32(header, static_cast<std::uint32_t>(shape.height));
+    header += {static_cast<char>(shape.bitDepth), static_cast<char>(shape.channels == 4 ? 6 : 2), 0, 0,
+               static_cast<char>(shape.interlace)};
     appendChunk(png, "IHDR", header);
     appendChunk(png, "tEXt", std::string("Comment\0ancillary, skipped", 26));
-    if (spec.transparencyChunk) {
+    if (shape.transparencyChunk) {
         appendChunk(png, "tRNS", std::string(6, '\0'));
     }
     // Two IDAT chunks: the stream may be split anywhere.
@@ -126,25 +126,25 @@ std::vector<std::uint8_t> libpngPixels(const std::string& png, int channels) {
     return pixels;
 }
 
-class PlainPngDecoderSame : public ::testing::TestWithParam<PngSpec> {};
+class PlainPngDecoderSame : public ::testing::TestWithParam<PngShape> {};
 
 TEST_P(PlainPngDecoderSame, GivesTheSamePixelsAsLibpng) {
-    const PngSpec spec = GetParam();
-    const std::vector<std::uint8_t> pixels = noise(spec);
-    const std::string png = encode(spec, pixels);
+    const PngShape shape = GetParam();
+    const std::vector<std::uint8_t> pixels = noise(shape);
+    const std::string png = encode(shape, pixels);
     const std::optional<PlainPngDecoder::Image> image = PlainPngDecoder::decode(png);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, static_cast<std::uint32_t>(spec.width));
-    EXPECT_EQ(image->height, static_cast<std::uint32_t>(spec.height));
-    EXPECT_EQ(image->channels, spec.channels);
+    EXPECT_EQ(image->width, static_cast<std::uint32_t>(shape.width));
+    EXPECT_EQ(image->height, static_cast<std::uint32_t>(shape.height));
+    EXPECT_EQ(image->channels, shape.channels);
     const std::vector<std::uint8_t> decoded(image->pixels.bytes().begin(), image->pixels.bytes().end());
     EXPECT_EQ(decoded, pixels);
-    EXPECT_EQ(decoded, libpngPixels(png, spec.channels));
+    EXPECT_EQ(decoded, libpngPixels(png, shape.channels));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainPngDecoderSame,
-                         ::testing::Values(PngSpec{1, 10, 4}, PngSpec{37, 11, 4}, PngSpec{64, 15, 3},
-                                           PngSpec{2, 5, 3}, PngSpec{33, 20, 4, 8, 0, false, 3}));
+                         ::testing::Values(PngShape{1, 10, 4}, PngShape{37, 11, 4}, PngShape{64, 15, 3},
+                                           PngShape{2, 5, 3}, PngShape{33, 20, 4, 8, 0, false, 3}));
 
 // Each of these is SDL_image's to decode or to refuse with its own words.
 struct Refused {
@@ -157,8 +157,8 @@ void PrintTo(const Refused& refused, std::ostream* out) {
 }
 
 std::string plain() {
-    const PngSpec spec{16, 8, 4};
-    return encode(spec, noise(spec));
+    const PngShape shape{16, 8, 4};
+    return encode(shape, noise(shape));
 }
 
 std::string withByte(std::string png, std::size_t at, char value) {
@@ -172,9 +172,9 @@ TEST_P(PlainPngDecoderRefuses, LeavesTheFileToSdlImage) {
     EXPECT_FALSE(PlainPngDecoder::decode(GetParam().png));
 }
 
-const PngSpec kSixteenBits{16, 8, 4, 16};
-const PngSpec kInterlaced{16, 8, 4, 8, 1};
-const PngSpec kKeyedColour{16, 8, 3, 8, 0, true};
+const PngShape kSixteenBits{16, 8, 4, 16};
+const PngShape kInterlaced{16, 8, 4, 8, 1};
+const PngShape kKeyedColour{16, 8, 3, 8, 0, true};
 
 // The first IDAT's data starts after the signature, IHDR (25 bytes), the tEXt chunk (38) and
 // its own length and type.
