@@ -21,6 +21,7 @@ declare -A kept=(
   [property_list]=tests/engine/services/fuzz/corpus/property_list
   [texture_container]=tests/engine/services/fuzz/corpus/texture_container
   [image_header]=tests/engine/services/fuzz/corpus/image_header
+  [plain_png]=tests/engine/backend/sdl/fuzz/corpus/plain_png
   [user_default]=tests/engine/services/fuzz/corpus/user_default
   [catalogue_reply]=tests/game/fuzz/corpus/catalogue_reply
   [icon_image]=tests/game/fuzz/corpus/icon_image
