@@ -42,6 +42,12 @@ std::optional<Header> plainHeader(std::string_view ihdr) {
     return Header{width, height, byte(9) == 6 ? 4 : 3};
 }
 
+// Chunk types are four ASCII letters; libpng refuses a file with any other, and so is it left to it.
+bool isChunkType(std::string_view type) {
+    return std::all_of(type.begin(), type.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
 bool isCritical(std::string_view type) {
     return (static_cast<unsigned char>(type[0]) & 0x20) == 0;
 }
@@ -125,7 +131,8 @@ std::optional<PlainPngDecoder::Image> PlainPngDecoder::decode(std::string_view f
         const std::string_view type = file.substr(at + 4, 4);
         const std::string_view data = file.substr(at + 8, length);
         const std::string_view covered = file.substr(at + 4, 4 + std::size_t{length});
-        if (libdeflate_crc32(0, covered.data(), covered.size()) != read32(file, at + 8 + length)) {
+        if (!isChunkType(type) ||
+            libdeflate_crc32(0, covered.data(), covered.size()) != read32(file, at + 8 + length)) {
             return std::nullopt;
         }
         at += 12 + std::size_t{length};

@@ -1,11 +1,45 @@
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tests/engine/backend/sdl/fuzz/PlainPngExercise.h"
 
+namespace {
+
+std::uint32_t read32(const std::string& bytes, std::size_t at) {
+    return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
+           std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+}
+
+// Mutations nearly always break a chunk's CRC, and both decoders refuse such a chunk before its
+// contents are read. Every whole chunk's CRC is made right, so that the mutations reach the
+// header checks, the inflating and the filters.
+void repairCrcs(std::string& bytes) {
+    constexpr std::size_t kSignature = 8;
+    for (std::size_t at = kSignature; at + 12 <= bytes.size();) {
+        const std::size_t length = read32(bytes, at);
+        if (length > bytes.size() - at - 12) {
+            return;
+        }
+        const auto* covered = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+        const auto crc = static_cast<std::uint32_t>(crc32(0, covered, static_cast<uInt>(length + 4)));
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + 8 + length + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+        }
+        at += length + 12;
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    winterfuzz::abortOnFault(
-        enginefuzz::exercisePlainPng(std::string_view(reinterpret_cast<const char*>(data), size)));
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    repairCrcs(bytes);
+    winterfuzz::abortOnFault(enginefuzz::exercisePlainPng(bytes));
     return 0;
 }
