@@ -32,7 +32,8 @@ Outcome exercisePlainPng(std::string_view bytes) {
         return Outcome{};
     }
     if (image->width == 0 || image->height == 0 || (image->channels != 3 && image->channels != 4)) {
-        return fault("a decoded picture without pixels or with " + std::to_string(image->channels) + " channels");
+        return fault("a decoded picture without pixels or with " + std::to_string(image->channels) +
+                     " channels");
     }
     const std::size_t rowBytes = std::size_t{image->width} * static_cast<std::size_t>(image->channels);
     if (image->pixels.size() != rowBytes * image->height) {
