@@ -2,25 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/core/BigEndian.h"
 #include "engine/core/Log.h"
 #include "engine/services/TextureContainer.h"
 
 namespace engine {
 namespace {
-
-std::uint32_t bigEndian32(std::string_view data, std::size_t at) {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i]));
-    };
-    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-}
-
-std::uint32_t bigEndian16(std::string_view data, std::size_t at) {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i]));
-    };
-    return byte(0) << 8 | byte(1);
-}
 
 unsigned char byteAt(std::string_view data, std::size_t at) {
     return static_cast<unsigned char>(data[at]);

@@ -6,25 +6,14 @@
 #include <limits>
 #include <memory>
 
+#include "engine/core/BigEndian.h"
+
 namespace engine {
 namespace {
 
 // zlib cannot compress better than about 1032 to 1; a smaller stream cannot hold the stated image.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 constexpr std::uint64_t kRatioSlack = 64;
-
-std::uint32_t read32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
-
-std::uint16_t read16(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) << 8 |
-                                      static_cast<unsigned char>(bytes[at + 1]));
-}
 
 void append32(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -100,13 +89,13 @@ TextureContainer::Result<TextureContainer::Header> TextureContainer::readHeader(
     if (!hasMagic(bytes)) {
         return failure<Header>("magic is not \"" + std::string(kMagic) + "\"");
     }
-    if (const std::uint16_t version = read16(bytes, 4); version != kVersion) {
+    if (const std::uint16_t version = bigEndian16(bytes, 4); version != kVersion) {
         return failure<Header>("unsupported version " + std::to_string(version));
     }
-    if (const std::uint16_t format = read16(bytes, 6); format != kFormatRgba8) {
+    if (const std::uint16_t format = bigEndian16(bytes, 6); format != kFormatRgba8) {
         return failure<Header>("unsupported pixel format " + std::to_string(format));
     }
-    Header header{read32(bytes, 8), read32(bytes, 12), read32(bytes, 16)};
+    Header header{bigEndian32(bytes, 8), bigEndian32(bytes, 12), bigEndian32(bytes, 16)};
     if (!validSide(header.width) || !validSide(header.height)) {
         return failure<Header>("size " + std::to_string(header.width) + " x " +
                                std::to_string(header.height) + " is outside 1 to " +

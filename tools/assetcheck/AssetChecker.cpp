@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/BigEndian.h"
 #include "engine/services/TextureContainer.h"
 #include "tools/assetcheck/TypedPlist.h"
 #include "tools/assets/AssetManifest.h"
@@ -46,14 +47,6 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-std::uint32_t bigEndian32(std::string_view b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        v = v << 8 | static_cast<unsigned char>(b[at + i]);
-    }
-    return v;
-}
-
 std::uint32_t littleEndian(std::string_view b, std::size_t at, std::size_t bytes) {
     std::uint32_t v = 0;
     for (std::size_t i = bytes; i-- > 0;) {
@@ -81,7 +74,8 @@ bool isNumber(std::string_view text) {
 std::optional<Size> pictureSize(std::string_view bytes, std::string& why) {
     constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
     if (bytes.size() >= 24 && bytes.substr(0, 8) == kPng && bytes.substr(12, 4) == "IHDR") {
-        return Size{static_cast<int>(bigEndian32(bytes, 16)), static_cast<int>(bigEndian32(bytes, 20))};
+        return Size{static_cast<int>(engine::bigEndian32(bytes, 16)),
+                    static_cast<int>(engine::bigEndian32(bytes, 20))};
     }
     if (engine::TextureContainer::hasMagic(bytes)) {
         const auto decoded = engine::TextureContainer::decode(bytes);

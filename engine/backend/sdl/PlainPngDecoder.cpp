@@ -8,20 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BigEndian.h"
+
 namespace engine {
 namespace {
 
 constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
 // Larger pictures are rare enough to leave to libpng and its own limits.
 constexpr std::uint32_t kMaxSide = 16384;
-
-std::uint32_t read32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
 
 struct Header {
     std::uint32_t width;
@@ -32,8 +26,8 @@ struct Header {
 // Only 8 bits a sample, colour type 2 (RGB) or 6 (RGBA), the one compression and filter method,
 // no interlacing.
 std::optional<Header> plainHeader(std::string_view ihdr) {
-    const std::uint32_t width = read32(ihdr, 0);
-    const std::uint32_t height = read32(ihdr, 4);
+    const std::uint32_t width = bigEndian32(ihdr, 0);
+    const std::uint32_t height = bigEndian32(ihdr, 4);
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(ihdr[at]); };
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || byte(8) != 8 ||
         (byte(9) != 2 && byte(9) != 6) || byte(10) != 0 || byte(11) != 0 || byte(12) != 0) {
@@ -124,7 +118,7 @@ std::optional<PlainPngDecoder::Image> PlainPngDecoder::decode(std::string_view f
         if (file.size() - at < 12) {
             return std::nullopt;
         }
-        const std::uint32_t length = read32(file, at);
+        const std::uint32_t length = bigEndian32(file, at);
         if (length > file.size() - at - 12) {
             return std::nullopt;
         }
@@ -132,7 +126,7 @@ std::optional<PlainPngDecoder::Image> PlainPngDecoder::decode(std::string_view f
         const std::string_view data = file.substr(at + 8, length);
         const std::string_view covered = file.substr(at + 4, 4 + std::size_t{length});
         if (!isChunkType(type) ||
-            libdeflate_crc32(0, covered.data(), covered.size()) != read32(file, at + 8 + length)) {
+            libdeflate_crc32(0, covered.data(), covered.size()) != bigEndian32(file, at + 8 + length)) {
             return std::nullopt;
         }
         at += 12 + std::size_t{length};

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/BigEndian.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/services/FileUtils.h"
@@ -104,14 +105,6 @@ std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    return value;
-}
-
-std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     }
     return value;
 }

@@ -5,16 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/BigEndian.h"
 #include "tests/engine/backend/sdl/fuzz/PlainPngExercise.h"
 
 namespace {
-
-std::uint32_t read32(const std::string& bytes, std::size_t at) {
-    return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
-           (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
-           (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
-           std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
-}
 
 // Mutations nearly always break a chunk's CRC, and both decoders refuse such a chunk before its
 // contents are read. Every whole chunk's CRC is made right, so that the mutations reach the
@@ -22,7 +16,7 @@ std::uint32_t read32(const std::string& bytes, std::size_t at) {
 void repairCrcs(std::string& bytes) {
     constexpr std::size_t kSignature = 8;
     for (std::size_t at = kSignature; at + 12 <= bytes.size();) {
-        const std::size_t length = read32(bytes, at);
+        const std::size_t length = engine::bigEndian32(bytes, at);
         if (length > bytes.size() - at - 12) {
             return;
         }
