@@ -35,6 +35,31 @@ class SdlRendererTest : public OffscreenTest {
         return quad;
     }
 
+    // 40 x 20 with red, green over blue, white quadrants. Stored rotated, it is turned 90 degrees
+    // clockwise into 20 x 40: its left edge along the top.
+    RefPtr<Texture> quadrants(bool rotatedRegion) const {
+        return rotatedRegion ? upload(makeSurface(20, 40,
+                                                  {{{0, 0, 10, 20}, kBlue},
+                                                   {{10, 0, 10, 20}, kRed},
+                                                   {{0, 20, 10, 20}, kWhite},
+                                                   {{10, 20, 10, 20}, kGreen}}))
+                             : upload(makeSurface(40, 20,
+                                                  {{{0, 0, 20, 10}, kRed},
+                                                   {{20, 0, 20, 10}, kGreen},
+                                                   {{0, 10, 20, 10}, kBlue},
+                                                   {{20, 10, 20, 10}, kWhite}}));
+    }
+
+    // The whole of quadrants(), 40 x 20 untransformed.
+    static TexturedQuad quadrantsQuad(const Texture& texture, bool rotatedRegion) {
+        TexturedQuad quad;
+        quad.texture = &texture;
+        quad.source = rotatedRegion ? Rect(0, 0, 20, 40) : Rect(0, 0, 40, 20);
+        quad.sourceRotated = rotatedRegion;
+        quad.size = {40, 20};
+        return quad;
+    }
+
     // 40 x 20: left half red, right half blue.
     RefPtr<Texture> redBlue() const {
         return upload(makeSurface(40, 20, {{{0, 0, 20, 20}, kRed}, {{20, 0, 20, 20}, kBlue}}));
@@ -86,23 +111,8 @@ class SdlRendererOrientationTest : public SdlRendererTest,
 
 TEST_P(SdlRendererOrientationTest, PictureQuadrantsShowFlippedTurnedAndRotatedRegionsRightWayRound) {
     const Orientation& c = GetParam();
-    // The picture: 40 x 20 with red, green over blue, white quadrants. Stored rotated, it is
-    // turned 90 degrees clockwise into 20 x 40: its left edge along the top.
-    const RefPtr<Texture> texture = c.rotatedRegion ? upload(makeSurface(20, 40,
-                                                                         {{{0, 0, 10, 20}, kBlue},
-                                                                          {{10, 0, 10, 20}, kRed},
-                                                                          {{0, 20, 10, 20}, kWhite},
-                                                                          {{10, 20, 10, 20}, kGreen}}))
-                                                    : upload(makeSurface(40, 20,
-                                                                         {{{0, 0, 20, 10}, kRed},
-                                                                          {{20, 0, 20, 10}, kGreen},
-                                                                          {{0, 10, 20, 10}, kBlue},
-                                                                          {{20, 10, 20, 10}, kWhite}}));
-    TexturedQuad quad;
-    quad.texture = texture.get();
-    quad.source = c.rotatedRegion ? Rect(0, 0, 20, 40) : Rect(0, 0, 40, 20);
-    quad.sourceRotated = c.rotatedRegion;
-    quad.size = {40, 20};
+    const RefPtr<Texture> texture = quadrants(c.rotatedRegion);
+    TexturedQuad quad = quadrantsQuad(*texture, c.rotatedRegion);
     // Scaled 4: 160 x 80 at (200, 200), or turned: 80 x 160 at (240, 160). x' = a x + c y + tx,
     // y' = b x + d y + ty, with y upwards.
     quad.transform =
@@ -335,22 +345,8 @@ class SdlRendererTurnTest : public SdlRendererTest, public ::testing::WithParamI
 
 TEST_P(SdlRendererTurnTest, TurnedPictureShowsEachQuadrantWhereItsTransformPutsItAndNothingAround) {
     const Turn& c = GetParam();
-    // The picture as in the orientation cases: 40 x 20, red and green over blue and white.
-    const RefPtr<Texture> texture = c.rotatedRegion ? upload(makeSurface(20, 40,
-                                                                         {{{0, 0, 10, 20}, kBlue},
-                                                                          {{10, 0, 10, 20}, kRed},
-                                                                          {{0, 20, 10, 20}, kWhite},
-                                                                          {{10, 20, 10, 20}, kGreen}}))
-                                                    : upload(makeSurface(40, 20,
-                                                                         {{{0, 0, 20, 10}, kRed},
-                                                                          {{20, 0, 20, 10}, kGreen},
-                                                                          {{0, 10, 20, 10}, kBlue},
-                                                                          {{20, 10, 20, 10}, kWhite}}));
-    TexturedQuad quad;
-    quad.texture = texture.get();
-    quad.source = c.rotatedRegion ? Rect(0, 0, 20, 40) : Rect(0, 0, 40, 20);
-    quad.sourceRotated = c.rotatedRegion;
-    quad.size = {40, 20};
+    const RefPtr<Texture> texture = quadrants(c.rotatedRegion);
+    TexturedQuad quad = quadrantsQuad(*texture, c.rotatedRegion);
     quad.transform = turnedAbout({640, 384}, quad.size, c.degrees, c.scaleX, c.scaleY);
     quad.flipX = c.flipX;
     quad.flipY = c.flipY;
